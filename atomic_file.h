@@ -1,0 +1,20 @@
+// Whole-file writes that never leave a damaged file behind.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quorvane {
+
+// Writes `content` to a temporary file ".<name>.<random>.tmp" beside `path`,
+// forces it to disk and renames it over `path`. On failure the temporary file
+// is removed, the previous file is untouched, and std::runtime_error carries
+// the platform's message. `before_rename` runs once the temporary file is
+// complete; an exception from it aborts the write the same way.
+void write_file_atomically(const std::string& path, const std::string& content,
+                           const std::function<void()>& before_rename = {});
+
+// Reads a whole file; throws std::runtime_error with the platform's message.
+std::string read_whole_file(const std::string& path);
+
+}  // namespace quorvane

@@ -1,0 +1,40 @@
+// quorvane-cli: a thin command-line front end over the engine and the document.
+#pragma once
+
+#include "tournament.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane::cli {
+
+using Arguments = std::vector<std::string>;
+
+// Exit codes shared by every command.
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_PAIRING_ERROR = 1;
+inline constexpr int EXIT_BAD_INPUT = 2;
+inline constexpr int EXIT_UNKNOWN_SYSTEM = 3;
+
+// Thrown by a command for a file that does not load or arguments that do not fit;
+// the message goes to standard error as one line, the exit code is EXIT_BAD_INPUT.
+struct BadInput {
+    std::string message;
+};
+
+// Loads a tournament file or throws BadInput saying why.
+Tournament load_tournament(const std::string& path);
+// Reads any JSON file or throws BadInput.
+Json load_json(const std::string& path);
+// The value of "--name VALUE" among the arguments, or the fallback.
+std::string option_value(const Arguments& arguments, const std::string& name,
+                         const std::string& fallback = "");
+// Arguments that are neither options nor option values.
+Arguments positional(const Arguments& arguments, const std::vector<std::string>& options_with_value);
+void print_json(const Json& value);
+
+// Document commands.
+int resave(const Arguments& arguments);
+int states(const Arguments& arguments);
+
+}  // namespace quorvane::cli

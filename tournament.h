@@ -1,0 +1,84 @@
+// The one live tournament: metadata, entry list and recorded rounds, and its file.
+//
+// The data is kept as the generic JSON value the file holds, so older files load
+// as they are and keys this program does not know survive a load and a save.
+#pragma once
+
+#include "pairing_engine/json_read.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+class Tournament {
+public:
+    Tournament();
+
+    void set_name(const Json& name);
+    void set_location(const Json& location);
+    void set_date(const Json& date);
+    void set_rounds(const Json& rounds);
+    void set_path(const Json& path);
+    // A catalogue entry with at least `key` and `name`.
+    void set_pairing_system(const Json& system);
+    void set_first_table_color(const Json& colour);
+    void set_bye_points(const Json& points);
+    void set_tiebreaks(const Json& keys);
+    void set_acceleration(const Json& mode, const Json& rounds = 2);
+
+    std::optional<std::string> system_key() const;
+    std::vector<std::string> default_tiebreaks() const;
+
+    // Appends a player record numbered by next_player_id and returns it.
+    Json& add_player(const std::string& name, const std::string& title = "",
+                     const std::string& club = "", const Json& rating = "0",
+                     const std::optional<std::string>& team = std::nullopt);
+    int next_player_id() const;
+    void update_player_info(int position, const std::string& title, const std::string& name,
+                            const std::string& club, const Json& rating);
+    Json* player_by_id(int id);
+    const Json* player_by_id(int id) const;
+    void set_withdrawn(int id, bool withdrawn = true);
+    bool is_withdrawn(int id) const;
+    bool has_played(int id) const;
+    // Removes a player who never played; withdraws (and answers false) otherwise.
+    bool remove_player(int id);
+
+    int append_round(Json pairings);
+    bool replace_round(int round_no, Json pairings);
+    std::optional<Json> delete_last_round();
+    Json* round(int round_no);
+    const Json* round(int round_no) const;
+    int played_rounds() const;
+
+    // The twelve fields in file order; the live data, not a copy.
+    Json& get_info() { return data_; }
+    const Json& get_info() const { return data_; }
+
+    // Loads a tournament file. On failure prints why to standard output and
+    // leaves the document unchanged.
+    bool set_info(const std::string& path);
+    // The same load, answering why it failed instead of printing it.
+    std::optional<std::string> load(const std::string& path);
+    // Writes the file and returns the path written (".json" appended unless the
+    // name ends in ".json" or ".tmf"). Throws std::runtime_error on failure.
+    std::string save(const std::string& path = "");
+
+private:
+    Json& lop();
+    const Json& lop() const;
+    Json& rounds_played();
+    const Json& rounds_played() const;
+
+    Json data_;
+};
+
+// The exact text of the tournament file for a document's data.
+std::string tournament_file_text(const Json& info);
+
+// Today's local date written as the system writes dates ("%02d.%02d.%d").
+std::string today_text();
+
+}  // namespace quorvane
