@@ -1,0 +1,206 @@
+#include "pairing_engine/matching.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+// Neighbours from explicit lists; a vertex without a list has none. Only neighbours
+// from `from` on are walked; `wanted` is a cheap test of the search state, asked
+// first; `visit` returns true to stop the walk.
+struct ListedGraph {
+    int vertices;
+    const Adjacency& adjacency;
+
+    int size() const { return vertices; }
+    template <class Wanted, class Visit>
+    void for_each_neighbour(int v, int from, Wanted&& wanted, Visit&& visit) const {
+        if (v >= static_cast<int>(adjacency.size())) return;
+        for (int u : adjacency[v])
+            if (u >= from && u < vertices && wanted(u) && visit(u)) return;
+    }
+};
+
+// Neighbours by asking the adjacency test, only for the vertices the search wants.
+struct TestedGraph {
+    int vertices;
+    const AdjacencyTest& adjacent;
+
+    int size() const { return vertices; }
+    template <class Wanted, class Visit>
+    void for_each_neighbour(int v, int from, Wanted&& wanted, Visit&& visit) const {
+        for (int u = from; u < vertices; ++u) {
+            if (u == v || !wanted(u)) continue;
+            if (!(u < v ? adjacent(u, v) : adjacent(v, u))) continue;
+            if (visit(u)) return;
+        }
+    }
+};
+
+// Neighbours below an unmatched v are all matched by the time v is reached (each of
+// them took its first free neighbour, and v was free), so only those above are walked.
+template <class Graph>
+Matching greedy(const Graph& graph) {
+    Matching match(graph.size(), -1);
+    for (int v = 0; v < graph.size(); ++v) {
+        if (match[v] != -1) continue;
+        graph.for_each_neighbour(
+            v, v + 1, [&](int u) { return u != v && match[u] == -1; },
+            [&](int u) {
+                match[v] = u;
+                match[u] = v;
+                return true;
+            });
+    }
+    return match;
+}
+
+// One augmenting-path search after another, contracting odd cycles by relabelling
+// their vertices with a common base (breadth-first form, O(V^3) in all).
+template <class Graph>
+class Blossom {
+public:
+    explicit Blossom(const Graph& graph)
+        : graph_(graph), n_(graph.size()), match_(greedy(graph)), parent_(n_), base_(n_),
+          used_(n_), in_blossom_(n_), seen_(n_) {}
+
+    Matching run() {
+        for (int v = 0; v < n_; ++v)
+            if (match_[v] == -1) augment_from(v);
+        return match_;
+    }
+
+private:
+    bool outer(int u) const { return match_[u] != -1 && parent_[match_[u]] != -1; }
+
+    bool augment_from(int root) {
+        std::fill(used_.begin(), used_.end(), false);
+        std::fill(parent_.begin(), parent_.end(), -1);
+        for (int i = 0; i < n_; ++i) base_[i] = i;
+        used_[root] = true;
+        queue_.assign(1, root);
+        bool found = false;
+        for (std::size_t head = 0; head < queue_.size() && !found; ++head) {
+            const int v = queue_[head];
+            graph_.for_each_neighbour(
+                v, 0,
+                [&](int u) {
+                    // Same blossom, the matched edge, or an inner vertex already in the tree.
+                    if (base_[v] == base_[u] || match_[v] == u) return false;
+                    return u == root || outer(u) || parent_[u] == -1;
+                },
+                [&](int u) {
+                    if (u == root || outer(u)) {
+                        contract(v, u);
+                        return false;
+                    }
+                    parent_[u] = v;
+                    if (match_[u] == -1) {
+                        flip_path(u);
+                        found = true;
+                        return true;
+                    }
+                    used_[match_[u]] = true;
+                    queue_.push_back(match_[u]);
+                    return false;
+                });
+        }
+        return found;
+    }
+
+    void contract(int v, int u) {
+        const int b = common_ancestor(v, u);
+        std::fill(in_blossom_.begin(), in_blossom_.end(), false);
+        mark_path(v, b, u);
+        mark_path(u, b, v);
+        for (int i = 0; i < n_; ++i) {
+            if (!in_blossom_[base_[i]]) continue;
+            base_[i] = b;
+            if (!used_[i]) {
+                used_[i] = true;
+                queue_.push_back(i);
+            }
+        }
+    }
+
+    int common_ancestor(int a, int b) {
+        std::fill(seen_.begin(), seen_.end(), false);
+        for (;;) {
+            a = base_[a];
+            seen_[a] = true;
+            if (match_[a] == -1) break;
+            a = parent_[match_[a]];
+        }
+        for (;;) {
+            b = base_[b];
+            if (seen_[b]) return b;
+            b = parent_[match_[b]];
+        }
+    }
+
+    void mark_path(int v, int b, int child) {
+        while (base_[v] != b) {
+            in_blossom_[base_[v]] = in_blossom_[base_[match_[v]]] = true;
+            parent_[v] = child;
+            child = match_[v];
+            v = parent_[match_[v]];
+        }
+    }
+
+    void flip_path(int w) {
+        while (w != -1) {
+            const int p = parent_[w];
+            const int next = match_[p];
+            match_[w] = p;
+            match_[p] = w;
+            w = next;
+        }
+    }
+
+    const Graph& graph_;
+    int n_;
+    Matching match_;
+    std::vector<int> parent_, base_, queue_;
+    std::vector<char> used_, in_blossom_, seen_;
+};
+
+bool all_matched(const Matching& match) {
+    return std::find(match.begin(), match.end(), -1) == match.end();
+}
+
+template <class Graph>
+bool perfect(const Graph& graph) {
+    if (graph.size() % 2 != 0) return false;
+    if (all_matched(greedy(graph))) return true;
+    return all_matched(Blossom<Graph>(graph).run());
+}
+
+}  // namespace
+
+Matching greedy_matching(int size, const Adjacency& adjacency) {
+    return greedy(ListedGraph{std::max(size, 0), adjacency});
+}
+
+Matching maximum_matching(int size, const Adjacency& adjacency) {
+    const ListedGraph graph{std::max(size, 0), adjacency};
+    return Blossom<ListedGraph>(graph).run();
+}
+
+bool has_perfect_matching(int size, const Adjacency& adjacency) {
+    return perfect(ListedGraph{std::max(size, 0), adjacency});
+}
+
+std::vector<int> unpairable(int size, const Adjacency& adjacency) {
+    const Matching match = maximum_matching(size, adjacency);
+    std::vector<int> left;
+    for (int v = 0; v < static_cast<int>(match.size()); ++v)
+        if (match[v] == -1) left.push_back(v);
+    return left;
+}
+
+bool has_perfect_matching(int size, const AdjacencyTest& adjacent) {
+    return perfect(TestedGraph{std::max(size, 0), adjacent});
+}
+
+}  // namespace quorvane

@@ -1,0 +1,45 @@
+// Pairability: maximum matchings in a general graph (Edmonds' blossom algorithm).
+//
+// Vertices are positions 0..size-1 in a caller's list; edges are the pairings allowed.
+// Which vertices a maximum matching leaves over depends on the greedy start and the
+// visiting orders below, and the failure diagnosis names them, so those orders are fixed.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace quorvane {
+
+// For each vertex, its neighbours in increasing order.
+using Adjacency = std::vector<std::vector<int>>;
+// Entry v is the partner of v, or -1 when v is unmatched.
+using Matching = std::vector<int>;
+
+// Calls pairable(items[i], items[j]) once for every i < j, in increasing order of i then j.
+template <class Item, class Pairable>
+Adjacency build_adjacency(const std::vector<Item>& items, Pairable&& pairable) {
+    Adjacency adjacency(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (std::size_t j = i + 1; j < items.size(); ++j)
+            if (pairable(items[i], items[j])) {
+                adjacency[i].push_back(static_cast<int>(j));
+                adjacency[j].push_back(static_cast<int>(i));
+            }
+    return adjacency;
+}
+
+// Each unmatched vertex from 0 up takes its first unmatched neighbour.
+Matching greedy_matching(int size, const Adjacency& adjacency);
+// The greedy matching grown by breadth-first augmenting searches from each vertex it left over.
+Matching maximum_matching(int size, const Adjacency& adjacency);
+bool has_perfect_matching(int size, const Adjacency& adjacency);
+// The vertices maximum_matching leaves unmatched, in increasing order.
+std::vector<int> unpairable(int size, const Adjacency& adjacency);
+
+// The same question on a graph given by a symmetric test of two vertices (the lower
+// first), for fields too large to list every edge: neighbours are visited in
+// increasing order, so the answer is that of the listed graph.
+using AdjacencyTest = std::function<bool(int, int)>;
+bool has_perfect_matching(int size, const AdjacencyTest& adjacent);
+
+}  // namespace quorvane

@@ -1,0 +1,138 @@
+#include "pairing_engine/matching.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+
+namespace quorvane {
+namespace {
+
+using Edges = std::vector<std::pair<int, int>>;
+
+Adjacency graph(int size, const Edges& edges) {
+    std::vector<int> vertices(size);
+    for (int i = 0; i < size; ++i) vertices[i] = i;
+    return build_adjacency(vertices, [&](int a, int b) {
+        for (auto [x, y] : edges)
+            if ((x == a && y == b) || (x == b && y == a)) return true;
+        return false;
+    });
+}
+
+AdjacencyTest test_of(const Adjacency& adjacency) {
+    return [&adjacency](int a, int b) {
+        for (int u : adjacency[a])
+            if (u == b) return true;
+        return false;
+    };
+}
+
+int matched_pairs(const Matching& match) {
+    int count = 0;
+    for (int v = 0; v < static_cast<int>(match.size()); ++v)
+        if (match[v] > v) ++count;
+    return count;
+}
+
+// Largest matching by trying every way to treat the lowest free vertex.
+int brute_force_maximum(const Adjacency& adjacency, std::vector<bool>& used, int from) {
+    const int n = static_cast<int>(adjacency.size());
+    while (from < n && used[from]) ++from;
+    if (from >= n) return 0;
+    used[from] = true;
+    int best = brute_force_maximum(adjacency, used, from + 1);
+    for (int u : adjacency[from])
+        if (!used[u]) {
+            used[u] = true;
+            best = std::max(best, 1 + brute_force_maximum(adjacency, used, from + 1));
+            used[u] = false;
+        }
+    used[from] = false;
+    return best;
+}
+
+TEST(BuildAdjacency, AsksEachUnorderedPairOnceLowerPositionFirst) {
+    const std::vector<char> items = {'a', 'b', 'c', 'd'};
+    std::vector<std::pair<char, char>> asked;
+    const Adjacency adjacency = build_adjacency(items, [&](char x, char y) {
+        asked.emplace_back(x, y);
+        return x == 'a' || y == 'd';
+    });
+    const std::vector<std::pair<char, char>> expected = {
+        {'a', 'b'}, {'a', 'c'}, {'a', 'd'}, {'b', 'c'}, {'b', 'd'}, {'c', 'd'}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(adjacency, (Adjacency{{1, 2, 3}, {0, 3}, {0, 3}, {0, 1, 2}}));
+}
+
+TEST(Matching, KnownGraphs) {
+    struct Case {
+        const char* name;
+        int size;
+        Edges edges;
+        Matching greedy;
+        Matching maximum;
+        bool perfect;
+        std::vector<int> left_over;
+    };
+    const Case cases[] = {
+        {"empty field", 0, {}, {}, {}, true, {}},
+        {"augmenting path from the first stranded vertex", 4, {{0, 1}, {0, 2}, {1, 3}},
+         {1, 0, -1, -1}, {2, 3, 0, 1}, true, {}},
+        {"star", 4, {{0, 1}, {0, 2}, {0, 3}}, {1, 0, -1, -1}, {1, 0, -1, -1}, false, {2, 3}},
+        {"odd cycle contracted into a blossom", 6,
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {3, 5}},
+         {1, 0, 3, 2, -1, -1}, {4, 2, 1, 5, 0, 3}, true, {}},
+        {"isolated vertex always left over", 4, {{0, 1}, {1, 2}, {0, 2}}, {1, 0, -1, -1},
+         {1, 0, -1, -1}, false, {2, 3}},
+        {"odd size", 3, {{0, 1}, {1, 2}}, {1, 0, -1}, {1, 0, -1}, false, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Adjacency adjacency = graph(c.size, c.edges);
+        EXPECT_EQ(greedy_matching(c.size, adjacency), c.greedy);
+        EXPECT_EQ(maximum_matching(c.size, adjacency), c.maximum);
+        EXPECT_EQ(has_perfect_matching(c.size, adjacency), c.perfect);
+        EXPECT_EQ(has_perfect_matching(c.size, test_of(adjacency)), c.perfect);
+        EXPECT_EQ(unpairable(c.size, adjacency), c.left_over);
+    }
+}
+
+TEST(Matching, OddFieldIsAnsweredWithoutAskingAnything) {
+    int asked = 0;
+    EXPECT_FALSE(has_perfect_matching(5, [&](int, int) {
+        ++asked;
+        return true;
+    }));
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(Matching, MaximumOnRandomGraphsMatchesExhaustiveSearch) {
+    std::mt19937 random(20260415);
+    for (int round = 0; round < 300; ++round) {
+        const int size = 1 + static_cast<int>(random() % 11);
+        const double density = 0.15 + 0.1 * (random() % 6);
+        std::vector<int> vertices(size);
+        for (int i = 0; i < size; ++i) vertices[i] = i;
+        const Adjacency adjacency = build_adjacency(vertices, [&](int, int) {
+            return std::uniform_real_distribution<double>(0, 1)(random) < density;
+        });
+        SCOPED_TRACE("graph " + std::to_string(round));
+
+        const Matching match = maximum_matching(size, adjacency);
+        for (int v = 0; v < size; ++v)
+            if (match[v] != -1) {
+                EXPECT_EQ(match[match[v]], v);
+                EXPECT_TRUE(test_of(adjacency)(v, match[v]));
+            }
+        std::vector<bool> used(size, false);
+        const int best = brute_force_maximum(adjacency, used, 0);
+        EXPECT_EQ(matched_pairs(match), best);
+        EXPECT_EQ(has_perfect_matching(size, adjacency), 2 * best == size);
+        EXPECT_EQ(has_perfect_matching(size, test_of(adjacency)), 2 * best == size);
+        EXPECT_EQ(static_cast<int>(unpairable(size, adjacency).size()), size - 2 * best);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
