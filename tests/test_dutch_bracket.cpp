@@ -1,0 +1,224 @@
+#include "pairing_engine/dutch_bracket.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+PlayerState player(int tpn, const std::string& colours = "", double score = 0.0) {
+    PlayerState state(Json{{"id", tpn}, {"name", "P" + std::to_string(tpn)}, {"rating", "1500"}});
+    state.colours = colours;
+    state.score = score;
+    return state;
+}
+
+TEST(DutchContext, TopscorersExistOnlyInTheFinalRound) {
+    struct Case {
+        const char* name;
+        Json info;
+        int round_no;
+        double score;
+        bool last_round;
+        bool topscorer;
+    };
+    const Case cases[] = {
+        {"round 9 of 9, 4 points", {{"rounds", 9}}, 9, 4.0, true, false},
+        {"round 9 of 9, 4.5 points", {{"rounds", 9}}, 9, 4.5, true, true},
+        {"round 8 of 9, 7 points", {{"rounds", 9}}, 8, 7.0, false, false},
+        {"no planned rounds: round 2 is final", Json::object(), 2, 1.0, true, true},
+        {"planned rounds 0: round 3 is final", {{"rounds", 0}}, 3, 1.0, true, false},
+        {"no planned rounds, round 1: nobody has points", {{"rounds", nullptr}}, 1, 0.0, true,
+         false},
+        {"planned rounds stored as text", {{"rounds", "5"}}, 5, 3.0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DutchContext context = dutch_context(c.info, c.round_no);
+        EXPECT_EQ(context.last_round, c.last_round);
+        EXPECT_EQ(context.is_topscorer(player(1, "WB", c.score)), c.topscorer);
+    }
+}
+
+TEST(DutchContext, InitialColourFromFirstTableColour) {
+    EXPECT_EQ(dutch_context(Json::object(), 1).initial_colour, "white");
+    EXPECT_EQ(dutch_context(Json{{"first_table_color", ""}}, 1).initial_colour, "white");
+    EXPECT_EQ(dutch_context(Json{{"first_table_color", "Black"}}, 1).initial_colour, "black");
+    EXPECT_EQ(dutch_context(Json{{"first_table_color", 7}}, 1).initial_colour, "7");
+}
+
+TEST(Compatible, AbsoluteCriteria) {
+    struct Case {
+        const char* name;
+        const char* colours_a;
+        const char* colours_b;
+        double score;  // both
+        bool met;
+        bool final_round;
+        bool compatible;
+    };
+    const Case cases[] = {
+        {"met before (even by forfeit)", "", "", 0.0, true, false, false},
+        {"met before, final round, topscorers", "WB", "BW", 8.0, true, true, false},
+        {"both absolute for Black", "WW", "BWW", 1.0, false, false, false},
+        {"both absolute for Black, final round, topscorers", "WW", "BWW", 8.0, false, true, true},
+        {"both absolute for Black, final round, no topscorer", "WW", "BWW", 1.0, false, true,
+         false},
+        {"absolute for opposite colours", "WW", "BB", 1.0, false, false, true},
+        {"same strong preference", "W", "W", 1.0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerState a = player(1, c.colours_a, c.score), b = player(2, c.colours_b, c.score);
+        if (c.met) {
+            a.opponents.push_back(2);
+            b.opponents.push_back(1);
+        }
+        const DutchContext context(9, 9, "white", c.final_round);
+        EXPECT_EQ(compatible(a, b, context), c.compatible);
+        EXPECT_EQ(compatible(b, a, context), c.compatible);
+    }
+}
+
+TEST(PairPenalty, ColourCounts) {
+    const DutchContext not_final(5, 9);
+    const DutchContext final_round(9, 9, "white", true);
+    // Both absolute for Black: one of them must take White.
+    const PlayerState a = player(1, "BWWW", 8.0), b = player(2, "BWW", 8.0);
+    const PairInfo ordinary = _pair_penalty(a, b, not_final, {});
+    EXPECT_EQ(ordinary.white->tpn, 2);
+    EXPECT_EQ(ordinary.c12, 1);
+    EXPECT_EQ(ordinary.c13, 1);
+    EXPECT_EQ(ordinary.c10, 0);
+    EXPECT_EQ(ordinary.c11, 0);
+    const PairInfo topscorers = _pair_penalty(a, b, final_round, {});
+    EXPECT_EQ(topscorers.c10, 0);  // 2 goes from +1 to +2
+    EXPECT_EQ(topscorers.c11, 1);  // a third White running
+}
+
+TEST(PairPenalty, FloatFactsOnlyBetweenAnMdpAndAResident) {
+    PlayerState mdp = player(1, "WB", 3.0), resident = player(5, "BW", 2.0);
+    mdp.floats = {NO_FLOAT, FLOAT_DOWN, NO_FLOAT};  // oldest first
+    resident.floats = {NO_FLOAT, NO_FLOAT, FLOAT_UP};
+    const DutchContext context(4, 9);
+
+    const PairInfo pair = _pair_penalty(mdp, resident, context, {1});
+    EXPECT_EQ(pair.c15, 1);
+    EXPECT_EQ(pair.c19, 1.0);
+    EXPECT_EQ(pair.c17, 0);
+    EXPECT_FALSE(pair.c21);
+    EXPECT_FALSE(pair.c18);
+    EXPECT_EQ(pair.c20, 1.0);
+
+    for (const MdpIds& ids : {MdpIds{}, MdpIds{1, 5}}) {
+        const PairInfo plain = _pair_penalty(mdp, resident, context, ids);
+        EXPECT_EQ(plain.c15 + plain.c17, 0);
+        EXPECT_FALSE(plain.c18 || plain.c19 || plain.c20 || plain.c21);
+    }
+}
+
+TEST(Totals, FloatsOfMdpsAndResidents) {
+    PlayerState mdp = player(1, "WB", 3.0), resident = player(5, "BW", 2.0);
+    mdp.floats = {FLOAT_DOWN, FLOAT_DOWN};
+    mdp.unplayed = {1, 2};
+    resident.floats = {FLOAT_DOWN, FLOAT_DOWN};
+    const MdpIds ids = {1};
+
+    Totals totals;
+    totals.add_float(mdp, ids);
+    PenaltyVector v = totals.vector(1);
+    EXPECT_EQ(v.c7, std::vector<double>{3.0});
+    EXPECT_EQ(v.c9, 2);
+    EXPECT_EQ(v.c14 + v.c16, 0);
+
+    totals.add_float(resident, ids);
+    v = totals.vector(2);
+    EXPECT_EQ(v.c7, (std::vector<double>{3.0, 2.0}));
+    EXPECT_EQ(v.c14, 1);
+    EXPECT_EQ(v.c16, 1);
+
+    totals.remove_float(resident, ids);
+    totals.remove_float(mdp, ids);
+    EXPECT_EQ(totals.vector(0), PenaltyVector{});
+}
+
+TEST(Totals, PairsPushAndPopAndKeepSequencesDescending) {
+    PairInfo first, second;
+    first.c12 = 1;
+    first.c18 = 0.5;
+    second.c12 = 2;
+    second.c13 = 1;
+    second.c18 = 1.5;
+    second.c21 = 1.0;
+    Totals totals;
+    totals.add_pair(first);
+    totals.add_pair(second);
+    PenaltyVector v = totals.vector(0);
+    EXPECT_EQ(v.c12, 3);
+    EXPECT_EQ(v.c13, 1);
+    EXPECT_EQ(v.c18, (std::vector<double>{1.5, 0.5}));
+    EXPECT_EQ(v.c21, std::vector<double>{1.0});
+    EXPECT_EQ(totals.compare_to(0, v), 0);
+    EXPECT_LT(totals.compare_to(0, totals.vector(1)), 0);
+    totals.remove_pair(second);
+    v = totals.vector(0);
+    EXPECT_EQ(v.c12, 1);
+    EXPECT_EQ(v.c18, std::vector<double>{0.5});
+    EXPECT_TRUE(v.c21.empty());
+}
+
+TEST(PenaltyVector, LexicographicOrder) {
+    auto with = [](auto&& set) {
+        PenaltyVector v;
+        set(v);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        PenaltyVector smaller;
+        PenaltyVector greater;
+    };
+    const Case cases[] = {
+        {"fewer downfloaters first", with([](auto& v) { v.downfloaters = 1; v.c12 = 9; }),
+         with([](auto& v) { v.downfloaters = 2; })},
+        {"downfloater scores: highest first, (2, 2) beats (3, 1)",
+         with([](auto& v) { v.downfloaters = 2; v.c7 = {2, 2}; }),
+         with([](auto& v) { v.downfloaters = 2; v.c7 = {3, 1}; })},
+        {"a proper prefix is smaller", with([](auto& v) { v.c18 = {1.0}; }),
+         with([](auto& v) { v.c18 = {1.0, 0.5}; })},
+        {"the empty sequence is smallest", with([](auto& v) { v.c21 = {}; }),
+         with([](auto& v) { v.c21 = {0.0}; })},
+        {"unplayed rounds before colours", with([](auto& v) { v.c12 = 5; }),
+         with([](auto& v) { v.c9 = 1; })},
+        {"C13 before repeated floats", with([](auto& v) { v.c14 = 3; }),
+         with([](auto& v) { v.c13 = 1; })},
+        {"C17 before the score differences", with([](auto& v) { v.c18 = {3.0}; }),
+         with([](auto& v) { v.c17 = 1; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(compare(c.smaller, c.greater), 0);
+        EXPECT_GT(compare(c.greater, c.smaller), 0);
+        EXPECT_TRUE(c.smaller < c.greater);
+    }
+}
+
+TEST(PerfectPenalty, ColourFloorAndLowestScores) {
+    std::vector<PlayerState> states;
+    const char* histories[] = {"B", "B", "BWB", "B", "W", "W"};  // four want White, two Black
+    for (int i = 0; i < 6; ++i) states.push_back(player(i + 1, histories[i], 3.0 - 0.5 * i));
+    std::vector<const PlayerState*> bracket;
+    for (const PlayerState& s : states) bracket.push_back(&s);
+
+    EXPECT_EQ(_colour_floor(bracket, 0, false), 1);
+    EXPECT_EQ(_colour_floor(bracket, 0, true), 1);   // the three strong ones fit on three boards
+    EXPECT_EQ(_colour_floor(bracket, 2, false), 0);  // two floaters can be the disappointed ones
+
+    const PenaltyVector bound = _perfect_penalty(bracket, 2);
+    EXPECT_EQ(bound.downfloaters, 2);
+    EXPECT_EQ(bound.c7, (std::vector<double>{1.0, 0.5}));
+    EXPECT_EQ(bound.c12, 0);
+    EXPECT_EQ(_perfect_penalty(bracket, 0).c12, 1);
+}
+
+}  // namespace
+}  // namespace quorvane
