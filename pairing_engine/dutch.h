@@ -3,8 +3,87 @@
 #pragma once
 
 #include "pairing_engine/core.h"
+#include "pairing_engine/dutch_bracket.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
+
+// Nodes one bracket search may expand for one number of downfloaters.
+inline constexpr int SEARCH_BUDGET = 25000;
+// Best candidates kept by one bracket search.
+inline constexpr int CANDIDATES_PER_BRACKET = 8;
+// Bracket candidates that one pairing of the whole round may try.
+inline constexpr int ROUND_BACKTRACK_BUDGET = 1500;
+
+using Players = std::vector<const PlayerState*>;
+using Board = std::pair<const PlayerState*, const PlayerState*>;  // (White, Black)
+using Boards = std::vector<Board>;
+
+// The order in which a bracket position tries its partners: the positions after it,
+// nearest first to its counterpart in the other half (position + size / 2), the
+// lower one first at equal distance. Computed on demand, without listing them all.
+class PartnerOrders {
+public:
+    explicit PartnerOrders(int size);
+    int count(int position) const;
+    // The k-th partner of the position, 0 <= k < count(position).
+    int at(int position, int k) const;
+
+private:
+    int size_;
+    int half_;
+};
+
+PartnerOrders _partner_orders(int size);
+
+// Restricts who may be left unpaired; an empty test lets everybody float.
+using MayFloat = std::function<bool(const PlayerState&)>;
+
+// The candidates of one bracket, best first within each number of downfloaters, the
+// numbers in the order given. The search for a number runs only when the candidates
+// of the previous one are used up.
+class BracketCandidates {
+public:
+    BracketCandidates(Players bracket, MdpIds mdp_ids, const DutchContext& context,
+                      std::vector<int> float_targets, MayFloat may_float = nullptr,
+                      int limit = CANDIDATES_PER_BRACKET, int budget = SEARCH_BUDGET);
+    BracketCandidates(BracketCandidates&&) noexcept;
+    ~BracketCandidates();
+
+    // The next candidate, or nullptr at the end; valid until the next call.
+    const Candidate* next();
+
+    // What the searches of one bracket share; private to the search.
+    struct Bracket;
+
+private:
+    std::unique_ptr<Bracket> bracket_;
+    std::vector<int> float_targets_;
+    std::size_t next_target_ = 0;
+    std::vector<Candidate> found_;
+    std::size_t next_found_ = 0;
+};
+
+BracketCandidates bracket_candidates(Players bracket, MdpIds mdp_ids, const DutchContext& context,
+                                     std::vector<int> float_targets, MayFloat may_float = nullptr,
+                                     int limit = CANDIDATES_PER_BRACKET,
+                                     int budget = SEARCH_BUDGET);
+
+// The boards of an even field (bye already removed), bracket by bracket from the top;
+// nothing when the field is odd or cannot be paired within the budgets.
+std::optional<Boards> pair_round(const Players& players, const DutchContext& context);
+
+// Players who may still receive the pairing-allocated bye (C2), best first:
+// lowest score (C5), fewest unplayed rounds (C9), highest TPN.
+Players _bye_candidates(const Players& active);
+
+// Pairing entries: the boards, then the bye; nothing paired gives an empty list.
+Json _emit(const std::optional<Boards>& boards, const PlayerState* bye);
 
 // The pairing function registered under "swiss_dutch": boards in bracket order,
 // then the pairing-allocated bye if any; empty when nothing can be paired.
