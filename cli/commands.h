@@ -37,4 +37,10 @@ void print_json(const Json& value);
 int resave(const Arguments& arguments);
 int states(const Arguments& arguments);
 
+// Report commands.
+int standings(const Arguments& arguments);
+int crosstable(const Arguments& arguments);
+int colours(const Arguments& arguments);
+int report(const Arguments& arguments);
+
 }  // namespace quorvane::cli

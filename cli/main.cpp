@@ -57,6 +57,10 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"resave", resave},
         {"states", states},
+        {"standings", standings},
+        {"crosstable", crosstable},
+        {"colours", colours},
+        {"report", report},
     };
     return table;
 }

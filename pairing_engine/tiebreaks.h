@@ -3,6 +3,7 @@
 
 #include "pairing_engine/core.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,5 +51,63 @@ std::vector<std::pair<std::string, std::string>> available_tiebreaks();
 // The calculator's value; 0.0 for an unknown key and for direct encounter.
 double compute(const std::string& key, const PlayerState& player, const StateMap& states,
                const TiebreakContext& context);
+
+// ---- Calculators (C.07); every value is "higher is better" ------------------
+
+double wins(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double games_won(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double black_games(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double black_wins(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double progressive(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double progressive_cut1(const PlayerState& player, const StateMap& states,
+                        const TiebreakContext& context);
+double buchholz(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double buchholz_cut1(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double buchholz_cut2(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double buchholz_median1(const PlayerState& player, const StateMap& states,
+                        const TiebreakContext& context);
+double average_opponents_buchholz(const PlayerState& player, const StateMap& states,
+                                  const TiebreakContext& context);
+double sonneborn_berger(const PlayerState& player, const StateMap& states,
+                        const TiebreakContext& context);
+double sonneborn_berger_cut1(const PlayerState& player, const StateMap& states,
+                             const TiebreakContext& context);
+double koya(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double aro(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double aro_cut1(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+double rating(const PlayerState& player, const StateMap& states, const TiebreakContext& context);
+
+// ---- Unplayed rounds (C.07 arts. 14.1, 16) ------------------------------------
+
+// The player's score as it enters other players' tie-breaks (art. 16.3): requested
+// byes and absences in the final round, or followed only by VURs, count as draws.
+double adjusted_score(const PlayerState& player, int total_rounds);
+
+// One term of Buchholz or Sonneborn-Berger.
+struct Contribution {
+    int round = 0;
+    double value = 0.0;
+    bool vur = false;  // the player's own voluntarily unplayed round
+};
+
+// One contribution per round record, oldest first: the opponent's adjusted score for a
+// game played over the board, the player's own score for an unplayed round (the dummy
+// opponent of art. 16.4); weighted by the player's points for Sonneborn-Berger.
+std::vector<Contribution> contributions(const PlayerState& player, const StateMap& states,
+                                        const TiebreakContext& context, bool weighted);
+
+// Index of the contribution a cut removes (arts. 14.1, 16.5): the smallest VUR when
+// there is one, otherwise the smallest of all; the earliest among equals.
+std::size_t least_significant(const std::vector<Contribution>& terms);
+
+// Sum after removing the least significant contribution `cuts` times.
+double sum_after_cuts(std::vector<Contribution> terms, int cuts);
+
+// ---- Direct encounter (C.07 art. 6) ---------------------------------------------
+
+// The tied group (in standings order) re-ordered by the points scored among themselves,
+// or unchanged when not every member has met every other.
+std::vector<const PlayerState*> direct_encounter_order(const std::vector<const PlayerState*>& group,
+                                                       const StateMap& states);
 
 }  // namespace quorvane

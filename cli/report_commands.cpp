@@ -1,0 +1,91 @@
+#include "cli/commands.h"
+
+#include "atomic_file.h"
+#include "export_documents.h"
+#include "pairing_engine/reports.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+std::vector<std::string> comma_list(const std::string& text) {
+    std::vector<std::string> items;
+    std::string item;
+    for (char c : text + ",") {
+        if (c != ',') {
+            item += c;
+            continue;
+        }
+        item = trim(item);
+        if (!item.empty()) items.push_back(item);
+        item.clear();
+    }
+    return items;
+}
+
+Tournament single_file(const Arguments& arguments, const std::vector<std::string>& options,
+                             const char* usage) {
+    const Arguments files = positional(arguments, options);
+    if (files.size() != 1) throw BadInput{usage};
+    return load_tournament(files[0]);
+}
+
+void write_report(const std::string& path, const std::string& content) {
+    try {
+        write_file_atomically(path, content);
+    } catch (const std::exception& error) {
+        throw BadInput{path + ": " + error.what()};
+    }
+}
+
+constexpr const char* REPORT_USAGE =
+    "usage: quorvane-cli report FILE --html OUT [--sections standings,crosstable,colours,rounds]\n"
+    "       quorvane-cli report FILE --csv standings|crosstable OUT";
+
+}  // namespace
+
+int standings(const Arguments& arguments) {
+    const Tournament tournament =
+        single_file(arguments, {"--tiebreaks"}, "usage: quorvane-cli standings FILE [--tiebreaks k1,k2,...]");
+    print_json(compute_standings(tournament.get_info(), comma_list(option_value(arguments, "--tiebreaks"))));
+    return EXIT_OK;
+}
+
+int crosstable(const Arguments& arguments) {
+    const Tournament tournament = single_file(arguments, {}, "usage: quorvane-cli crosstable FILE");
+    print_json(build_crosstable(tournament.get_info()));
+    return EXIT_OK;
+}
+
+int colours(const Arguments& arguments) {
+    const Tournament tournament = single_file(arguments, {}, "usage: quorvane-cli colours FILE");
+    print_json(colour_balance_report(tournament.get_info()));
+    return EXIT_OK;
+}
+
+int report(const Arguments& arguments) {
+    const Arguments files = positional(arguments, {"--html", "--csv", "--sections"});
+    const std::string html_path = option_value(arguments, "--html");
+    const std::string csv_kind = option_value(arguments, "--csv");
+    if (html_path.empty() == csv_kind.empty()) throw BadInput{REPORT_USAGE};
+
+    if (!html_path.empty()) {
+        if (files.size() != 1) throw BadInput{REPORT_USAGE};
+        std::vector<std::string> sections = comma_list(option_value(arguments, "--sections"));
+        if (sections.empty()) sections = {"standings", "crosstable"};
+        for (const std::string& key : sections)
+            if (!find_builder(SECTIONS(), key)) throw BadInput{"unknown section: " + key};
+        const Tournament tournament = load_tournament(files[0]);
+        write_report(html_path, build_html(tournament, sections));
+        return EXIT_OK;
+    }
+
+    if (files.size() != 2) throw BadInput{REPORT_USAGE};
+    const ReportBuilder builder = find_builder(CSV_BUILDERS(), csv_kind);
+    if (!builder) throw BadInput{"unknown CSV report: " + csv_kind};
+    const Tournament tournament = load_tournament(files[0]);
+    write_report(files[1], builder(tournament));
+    return EXIT_OK;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,360 @@
+#include "export_documents.h"
+
+#include "pairing_engine/reports.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace quorvane {
+
+// ---- Text rules -------------------------------------------------------------------
+
+std::string escape_html(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#x27;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string format_number(double value) {
+    char buffer[64];
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value == 0.0 ? 0.0 : value);
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::string text = buffer;
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+namespace {
+
+std::string csv_field(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string csv_record(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += csv_field(fields[i]);
+    }
+    return out + "\r\n";
+}
+
+// ---- Shared pieces --------------------------------------------------------------------
+
+namespace {
+
+const std::string TOURNAMENT = "Tournament";
+
+std::string tournament_name(const Tournament& tournament) {
+    const std::string name = text_or(tournament.get_info(), "name", "");
+    return name.empty() ? TOURNAMENT : name;
+}
+
+std::string cell(const char* cls, const std::string& content) {
+    return std::string("<td class=\"") + cls + "\">" + content + "</td>";
+}
+
+std::string header_cells(const std::vector<std::string>& headings) {
+    std::string out = "<tr>";
+    for (const std::string& heading : headings) out += "<th>" + heading + "</th>";
+    return out + "</tr>";
+}
+
+// The tie-break columns of a report: the keys in force that the registry knows.
+struct Columns {
+    std::vector<std::size_t> positions;  // into the rows' tiebreak_values
+    std::vector<std::string> codes;
+};
+
+Columns tiebreak_columns(const std::vector<std::string>& keys) {
+    Columns columns;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (const TiebreakEntry* entry = find_tiebreak(keys[i])) {
+            columns.positions.push_back(i);
+            columns.codes.push_back(entry->code);
+        }
+    }
+    return columns;
+}
+
+std::vector<std::string> tiebreak_values(const Json& row, const Columns& columns) {
+    const Json& values = list_or_empty(row, "tiebreak_values");
+    std::vector<std::string> out;
+    for (std::size_t position : columns.positions)
+        out.push_back(format_number(position < values.size() ? number_or(values[position], 0.0) : 0.0));
+    return out;
+}
+
+std::string rating_text(const Json& row) {
+    const long long rating = int_or(row, "rating", 0);
+    return rating == 0 ? std::string() : std::to_string(rating);
+}
+
+std::string player_name(const Tournament& tournament, const Json& id, const std::string& unknown) {
+    auto tpn = player_id(id);
+    const Json* record = tpn ? tournament.player_by_id(*tpn) : nullptr;
+    return record ? text_or(*record, "name", "") : unknown;
+}
+
+std::string round_cell_class(const Json& cell) {
+    const std::string kind = text_or(cell, "kind", "");
+    if (kind == "game") {
+        if (!flag_or(cell, "played", false)) return "num forfeit";
+        return text_or(cell, "colour", "") == "W" ? "num white" : "num black";
+    }
+    return kind == "bye" ? "num bye" : "num";
+}
+
+const char* pairing_bye_text(const std::string& kind) {
+    if (kind == BYE_PAB) return "bye (1)";
+    if (kind == BYE_HALF) return "bye (\u00bd)";
+    if (kind == BYE_ZERO) return "bye (0)";
+    return "bye";
+}
+
+std::string signed_number(long long value) {
+    return (value >= 0 ? "+" : "") + std::to_string(value);
+}
+
+std::string colour_due(const Json& row) {
+    const std::string preference = text_or(row, "preference", "");
+    if (preference.empty()) return "\u2014";
+    return std::string(preference == "W" ? "White" : "Black") + " (" +
+           escape_html(text_or(row, "strength", "")) + ")";
+}
+
+}  // namespace
+
+// ---- Documents ----------------------------------------------------------------------
+
+const std::string STYLE =
+    "\n"
+    "body { font-family: \"DejaVu Sans\", Arial, sans-serif; font-size: 11pt; color: #111; margin: 24px; }\n"
+    "h1 { font-size: 16pt; margin: 0 0 2px 0; }\n"
+    "h2 { font-size: 13pt; margin: 22px 0 6px 0; border-bottom: 1px solid #999; padding-bottom: 2px; }\n"
+    ".meta { color: #555; font-size: 10pt; margin-bottom: 4px; }\n"
+    "table { border-collapse: collapse; width: 100%; margin-bottom: 14px; }\n"
+    "th, td { border: 1px solid #bbb; padding: 3px 6px; font-size: 10pt; }\n"
+    "th { background: #eee; text-align: center; }\n"
+    "td.name { text-align: left; }\n"
+    "td.num { text-align: center; }\n"
+    "td.white { background: #ffffff; }\n"
+    "td.black { background: #dddddd; }\n"
+    "td.bye { background: #e6eefa; }\n"
+    "td.forfeit { background: #fae6e6; }\n"
+    "tr.withdrawn td { color: #888; font-style: italic; }\n"
+    ".footer { color: #777; font-size: 9pt; margin-top: 18px; }\n";
+
+std::string _document(const std::string& title, const std::string& body) {
+    return "<html><head><meta charset='utf-8'><title>" + escape_html(title) + "</title><style>" +
+           STYLE + "</style></head><body>" + body + "</body></html>";
+}
+
+std::string _header(const Tournament& tournament) {
+    const Json& info = tournament.get_info();
+    std::vector<std::string> items;
+    for (const std::string& item : {text_or(info, "location", ""), text_or(info, "date", ""),
+                                    text_or(member(info, "pairing_system"), "name", "")})
+        if (!item.empty()) items.push_back(item);
+    const auto planned = to_integer(member(info, "rounds"));
+    items.push_back(std::to_string(tournament.played_rounds()) + " of " +
+                    (planned ? std::to_string(*planned) : std::string("?")) + " rounds played");
+    std::string details;
+    for (std::size_t i = 0; i < items.size(); ++i) details += (i ? " \u00b7 " : "") + items[i];
+    return "<h1>" + escape_html(tournament_name(tournament)) + "</h1><div class=\"meta\">" +
+           escape_html(details) + "</div>";
+}
+
+std::string build_html(const Tournament& tournament, const std::vector<std::string>& sections) {
+    std::string body = _header(tournament);
+    for (const std::string& key : sections)
+        if (ReportBuilder builder = find_builder(SECTIONS(), key)) body += builder(tournament);
+    return _document(tournament_name(tournament), body);
+}
+
+std::string pairing_sheet_html(const Tournament& tournament, const Json& pairings, int round_no) {
+    return _document(tournament_name(tournament) + " \u2014 round " + std::to_string(round_no),
+                     _header(tournament) + pairings_section(tournament, pairings, round_no));
+}
+
+// ---- Sections -----------------------------------------------------------------------
+
+std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no) {
+    std::string out = "<h2>Round " + std::to_string(round_no) + " \u2014 pairings</h2><table>" +
+                      header_cells({"Board", "White", "Black", "Result"});
+    int board = 0;
+    for (const Json& entry : list_or_empty(pairings)) {
+        if (auto kind = bye_type_of(entry)) {
+            out += "<tr>" + cell("num", "\u2014") +
+                   cell("name", escape_html(player_name(tournament, bye_player_of(entry), "?"))) +
+                   "<td class=\"bye\" colspan=\"2\">" + pairing_bye_text(*kind) + "</td></tr>";
+            continue;
+        }
+        const Json& white = member(entry, "white_id");
+        const Json& black = member(entry, "black_id");
+        out += "<tr>" + cell("num", std::to_string(++board)) +
+               cell("name", escape_html(player_name(tournament, white, text_or(white, "")))) +
+               cell("name", escape_html(player_name(tournament, black, text_or(black, "")))) +
+               cell("num", escape_html(normalise_result(member(entry, "result")))) + "</tr>";
+    }
+    return out + "</table>";
+}
+
+std::string standings_section(const Tournament& tournament) {
+    const std::vector<std::string> keys = tournament.default_tiebreaks();
+    const Columns columns = tiebreak_columns(keys);
+    std::vector<std::string> headings = {"#", "Name", "Ttl", "Club", "Rtg", "Pts"};
+    for (const std::string& code : columns.codes) headings.push_back(escape_html(code));
+
+    std::string out = "<h2>Standings</h2><table>" + header_cells(headings);
+    for (const Json& row : compute_standings(tournament.get_info(), keys)) {
+        out += std::string("<tr class=\"") + (flag_or(row, "withdrawn", false) ? "withdrawn" : "") + "\">";
+        out += cell("num", std::to_string(int_or(row, "rank", 0))) +
+               cell("name", escape_html(text_or(row, "name", ""))) +
+               cell("num", escape_html(text_or(row, "title", ""))) +
+               cell("name", escape_html(text_or(row, "club", ""))) + cell("num", rating_text(row)) +
+               cell("num", "<b>" + format_number(number_or(row, "score", 0.0)) + "</b>");
+        for (const std::string& value : tiebreak_values(row, columns)) out += cell("num", value);
+        out += "</tr>";
+    }
+    return out + "</table>";
+}
+
+std::string crosstable_section(const Tournament& tournament) {
+    const Json table = build_crosstable(tournament.get_info(), tournament.default_tiebreaks());
+    const Columns columns = tiebreak_columns(tournament.default_tiebreaks());
+    const long long rounds = int_or(table, "rounds", 0);
+    std::vector<std::string> headings = {"#", "Name", "Rtg"};
+    for (long long round = 1; round <= rounds; ++round) headings.push_back("R" + std::to_string(round));
+    headings.push_back("Pts");
+    for (const std::string& code : columns.codes) headings.push_back(escape_html(code));
+
+    std::string out = "<h2>Cross-table</h2><table>" + header_cells(headings);
+    for (const Json& row : list_or_empty(table, "rows")) {
+        out += "<tr>" + cell("num", std::to_string(int_or(row, "rank", 0))) +
+               cell("name", escape_html(text_or(row, "name", ""))) + cell("num", rating_text(row));
+        for (const Json& round_cell : list_or_empty(row, "cells"))
+            out += cell(round_cell_class(round_cell).c_str(), escape_html(text_or(round_cell, "text", "")));
+        out += cell("num", "<b>" + format_number(number_or(row, "score", 0.0)) + "</b>");
+        for (const std::string& value : tiebreak_values(row, columns)) out += cell("num", value);
+        out += "</tr>";
+    }
+    return out +
+           "</table><div class='footer'>Cell format: opponent rank, colour (w/b, upper case for a "
+           "forfeit), result (1 = win, = draw, 0 = loss).</div>";
+}
+
+std::string colours_section(const Tournament& tournament) {
+    std::string out = "<h2>Colour allocation</h2><table>" +
+                      header_cells({"#", "Name", "White", "Black", "Diff", "History", "Due next"});
+    for (const Json& row : colour_balance_report(tournament.get_info())) {
+        const std::string history = text_or(row, "history", "");
+        out += "<tr>" + cell("num", std::to_string(int_or(row, "id", 0))) +
+               cell("name", escape_html(text_or(row, "name", ""))) +
+               cell("num", std::to_string(int_or(row, "whites", 0))) +
+               cell("num", std::to_string(int_or(row, "blacks", 0))) +
+               cell("num", signed_number(int_or(row, "difference", 0))) +
+               cell("num", history.empty() ? "\u2014" : escape_html(history)) +
+               cell("num", colour_due(row)) + "</tr>";
+    }
+    return out + "</table>";
+}
+
+std::string rounds_section(const Tournament& tournament) {
+    std::string out;
+    for (const Json& record : list_or_empty(tournament.get_info(), "rounds_played"))
+        out += pairings_section(tournament, member(record, "pairings"),
+                                static_cast<int>(int_or(record, "round", 0)));
+    return out;
+}
+
+const std::vector<std::pair<std::string, ReportBuilder>>& SECTIONS() {
+    static const std::vector<std::pair<std::string, ReportBuilder>> table = {
+        {"standings", standings_section},
+        {"crosstable", crosstable_section},
+        {"colours", colours_section},
+        {"rounds", rounds_section},
+    };
+    return table;
+}
+
+// ---- CSV ------------------------------------------------------------------------------
+
+std::string standings_csv(const Tournament& tournament) {
+    const std::vector<std::string> keys = tournament.default_tiebreaks();
+    const Columns columns = tiebreak_columns(keys);
+    std::vector<std::string> header = {"Rank", "Name", "Title", "Club", "Rating", "Score"};
+    header.insert(header.end(), columns.codes.begin(), columns.codes.end());
+
+    std::string out = csv_record(header);
+    for (const Json& row : compute_standings(tournament.get_info(), keys)) {
+        std::vector<std::string> fields = {std::to_string(int_or(row, "rank", 0)), text_or(row, "name", ""),
+                                           text_or(row, "title", ""), text_or(row, "club", ""),
+                                           std::to_string(int_or(row, "rating", 0)),
+                                           format_number(number_or(row, "score", 0.0))};
+        for (const std::string& value : tiebreak_values(row, columns)) fields.push_back(value);
+        out += csv_record(fields);
+    }
+    return out;
+}
+
+std::string crosstable_csv(const Tournament& tournament) {
+    const Json table = build_crosstable(tournament.get_info(), tournament.default_tiebreaks());
+    const Columns columns = tiebreak_columns(tournament.default_tiebreaks());
+    std::vector<std::string> header = {"Rank", "Name", "Rating"};
+    for (long long round = 1; round <= int_or(table, "rounds", 0); ++round)
+        header.push_back("R" + std::to_string(round));
+    header.push_back("Score");
+    header.insert(header.end(), columns.codes.begin(), columns.codes.end());
+
+    std::string out = csv_record(header);
+    for (const Json& row : list_or_empty(table, "rows")) {
+        std::vector<std::string> fields = {std::to_string(int_or(row, "rank", 0)), text_or(row, "name", ""),
+                                           std::to_string(int_or(row, "rating", 0))};
+        for (const Json& round_cell : list_or_empty(row, "cells")) fields.push_back(text_or(round_cell, "text", ""));
+        fields.push_back(format_number(number_or(row, "score", 0.0)));
+        for (const std::string& value : tiebreak_values(row, columns)) fields.push_back(value);
+        out += csv_record(fields);
+    }
+    return out;
+}
+
+const std::vector<std::pair<std::string, ReportBuilder>>& CSV_BUILDERS() {
+    static const std::vector<std::pair<std::string, ReportBuilder>> table = {
+        {"standings", standings_csv},
+        {"crosstable", crosstable_csv},
+    };
+    return table;
+}
+
+ReportBuilder find_builder(const std::vector<std::pair<std::string, ReportBuilder>>& table,
+                           const std::string& key) {
+    for (const auto& [name, builder] : table)
+        if (name == key) return builder;
+    return nullptr;
+}
+
+}  // namespace quorvane
