@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace quorvane {
 
@@ -113,11 +114,23 @@ std::string rating_text(const Json& row) {
     return rating == 0 ? std::string() : std::to_string(rating);
 }
 
-std::string player_name(const Tournament& tournament, const Json& id, const std::string& unknown) {
-    auto tpn = player_id(id);
-    const Json* record = tpn ? tournament.player_by_id(*tpn) : nullptr;
-    return record ? text_or(*record, "name", "") : unknown;
-}
+// Entry-list names by id, looked up once per section rather than once per board.
+class PlayerNames {
+public:
+    explicit PlayerNames(const Tournament& tournament) {
+        for (const Json& record : list_or_empty(tournament.get_info(), "lop"))
+            if (auto id = player_id(member(record, "id"))) names_.emplace(*id, text_or(record, "name", ""));
+    }
+    // The name of the player `id`, or `unknown` when the entry list lacks him.
+    std::string of(const Json& id, const std::string& unknown) const {
+        auto tpn = player_id(id);
+        auto found = tpn ? names_.find(*tpn) : names_.end();
+        return found != names_.end() ? found->second : unknown;
+    }
+
+private:
+    std::unordered_map<int, std::string> names_;
+};
 
 std::string round_cell_class(const Json& cell) {
     const std::string kind = text_or(cell, "kind", "");
@@ -202,25 +215,32 @@ std::string pairing_sheet_html(const Tournament& tournament, const Json& pairing
 
 // ---- Sections -----------------------------------------------------------------------
 
-std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no) {
+namespace {
+
+std::string pairing_table(const PlayerNames& names, const Json& pairings, int round_no) {
     std::string out = "<h2>Round " + std::to_string(round_no) + " \u2014 pairings</h2><table>" +
                       header_cells({"Board", "White", "Black", "Result"});
     int board = 0;
     for (const Json& entry : list_or_empty(pairings)) {
         if (auto kind = bye_type_of(entry)) {
-            out += "<tr>" + cell("num", "\u2014") +
-                   cell("name", escape_html(player_name(tournament, bye_player_of(entry), "?"))) +
+            out += "<tr>" + cell("num", "\u2014") + cell("name", escape_html(names.of(bye_player_of(entry), "?"))) +
                    "<td class=\"bye\" colspan=\"2\">" + pairing_bye_text(*kind) + "</td></tr>";
             continue;
         }
         const Json& white = member(entry, "white_id");
         const Json& black = member(entry, "black_id");
         out += "<tr>" + cell("num", std::to_string(++board)) +
-               cell("name", escape_html(player_name(tournament, white, text_or(white, "")))) +
-               cell("name", escape_html(player_name(tournament, black, text_or(black, "")))) +
+               cell("name", escape_html(names.of(white, text_or(white, "")))) +
+               cell("name", escape_html(names.of(black, text_or(black, "")))) +
                cell("num", escape_html(normalise_result(member(entry, "result")))) + "</tr>";
     }
     return out + "</table>";
+}
+
+}  // namespace
+
+std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no) {
+    return pairing_table(PlayerNames(tournament), pairings, round_no);
 }
 
 std::string standings_section(const Tournament& tournament) {
@@ -284,10 +304,10 @@ std::string colours_section(const Tournament& tournament) {
 }
 
 std::string rounds_section(const Tournament& tournament) {
+    const PlayerNames names(tournament);
     std::string out;
     for (const Json& record : list_or_empty(tournament.get_info(), "rounds_played"))
-        out += pairings_section(tournament, member(record, "pairings"),
-                                static_cast<int>(int_or(record, "round", 0)));
+        out += pairing_table(names, member(record, "pairings"), static_cast<int>(int_or(record, "round", 0)));
     return out;
 }
 

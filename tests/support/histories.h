@@ -1,0 +1,18 @@
+// Small hand-made tournament histories for the report and tie-break tests.
+#pragma once
+
+#include "pairing_engine/json_read.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane::test {
+
+Json game(int white, int black, const std::string& result);
+Json bye(int player, const std::string& kind);
+
+// Players 1..count named "P<id>", unrated, with the given rounds (each a list of
+// entries) recorded as rounds 1, 2, ...; `planned` null leaves the number of rounds unset.
+Json history(int count, const std::vector<std::vector<Json>>& rounds, const Json& planned = nullptr);
+
+}  // namespace quorvane::test
