@@ -35,7 +35,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Tournament files (*.json *.tmf)", "Turnierdateien (*.json *.tmf)"},
     {"Could not save", "Speichern fehlgeschlagen"},
     // Colour themes
-    {"Match the system", "Wie das System"},
+    {"Match the system", "Wie im System"},
     {"Dark", "Dunkel"},
     {"Light", "Hell"},
     // Export and printing

@@ -35,7 +35,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Tournament files (*.json *.tmf)", "Fichiers de tournoi (*.json *.tmf)"},
     {"Could not save", "Échec de l'enregistrement"},
     // Colour themes
-    {"Match the system", "Comme le système"},
+    {"Match the system", "Selon le système"},
     {"Dark", "Sombre"},
     {"Light", "Clair"},
     // Export and printing
@@ -179,7 +179,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Black", "Noirs"},
     {"Board 1's higher ranked player receives this colour in round one (FIDE C.04.3 art. 5.1).",
      "Le joueur le mieux classé de l'échiquier 1 reçoit cette couleur à la première ronde (FIDE C.04.3 art. 5.1)."},
-    {"A bye is worth", "Valeur d'une exemption"},
+    {"A bye is worth", "Un exempt vaut"},
     {"FIDE C.04.1 art. 3 awards a win for a pairing-allocated bye unless the tournament regulations state otherwise.",
      "Selon FIDE C.04.1 art. 3, l'exempt d'appariement marque les points d'une victoire, sauf disposition contraire du règlement du tournoi."},
     {"Acceleration", "Accélération"},

@@ -35,7 +35,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Tournament files (*.json *.tmf)", "Versenyfájlok (*.json *.tmf)"},
     {"Could not save", "A mentés nem sikerült"},
     // Colour themes
-    {"Match the system", "A rendszerhez igazodva"},
+    {"Match the system", "Rendszerbeállítás szerint"},
     {"Dark", "Sötét"},
     {"Light", "Világos"},
     // Export and printing
@@ -185,7 +185,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Must be announced before the tournament starts (FIDE C.04.2 A.3).",
      "A verseny kezdete előtt ki kell hirdetni (FIDE C.04.2 A.3)."},
     {"None", "Nincs"},
-    {"Standard (top half +1 for the first rounds)", "Normál (felső fél +1 az első fordulókban)"},
+    {"Standard (top half +1 for the first rounds)", "Standard (felső fél +1 az első fordulókban)"},
     {"Baku", "Baku"},
     {"Add player", "Játékos hozzáadása"},
     {"First name *", "Utónév *"},

@@ -35,7 +35,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Tournament files (*.json *.tmf)", "Fișiere de turneu (*.json *.tmf)"},
     {"Could not save", "Salvarea nu a reușit"},
     // Colour themes
-    {"Match the system", "Ca sistemul"},
+    {"Match the system", "După sistem"},
     {"Dark", "Întunecată"},
     {"Light", "Luminoasă"},
     // Export and printing
@@ -335,7 +335,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Diff", "Dif."},
     {"Colour history", "Istoricul culorilor"},
     {"Streak", "Serie"},
-    {"Due next", "Urmează"},
+    {"Due next", "Culoarea următoare"},
     {"Tournament pairing number", "Numărul de împerechere"},
     // Settings dialog
     {"Standard — one virtual point for the top half",

@@ -244,7 +244,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Pairing-allocated bye (full point)", "Voľno zo žrebovania (celý bod)"},
     {"Requested bye (half point)", "Voľno na žiadosť (pol bodu)"},
     {"Requested bye / withdrawal (zero)", "Voľno na žiadosť / odstúpenie (nula)"},
-    {"Print sheet…", "Tlačiť listinu…"},
+    {"Print sheet…", "Tlačiť zoznam dvojíc…"},
     {"Board", "Šachovnica"},
     {"Result", "Výsledok"},
     {"Swap colours", "Vymeniť farby"},
@@ -334,7 +334,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Diff", "Rozd."},
     {"Colour history", "História farieb"},
     {"Streak", "Séria"},
-    {"Due next", "Nasleduje"},
+    {"Due next", "Ďalšia farba"},
     {"Tournament pairing number", "Žrebovacie číslo v turnaji"},
     // Settings dialog
     {"Standard — one virtual point for the top half",

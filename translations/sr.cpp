@@ -35,7 +35,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Tournament files (*.json *.tmf)", "Datoteke turnira (*.json *.tmf)"},
     {"Could not save", "Čuvanje nije uspelo"},
     // Colour themes
-    {"Match the system", "Kao sistem"},
+    {"Match the system", "Prema sistemu"},
     {"Dark", "Tamna"},
     {"Light", "Svetla"},
     // Export and printing
