@@ -1,0 +1,371 @@
+#include "main_window.h"
+
+#include "i18n.h"
+#include "utils/icons.h"
+#include "utils/open_action.h"
+#include "utils/resources.h"
+#include "utils/toolbar_button.h"
+#include "utils/window_sizing.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QUiLoader>
+
+#include <iostream>
+
+namespace quorvane {
+
+namespace {
+
+// One toolbar button: where it goes, what it shows, what it does.
+struct ToolbarEntry {
+    const char* name;
+    const char* layout;
+    const char* icon;
+    void (*action)(Ui&);
+};
+
+const ToolbarEntry TOOLBAR[] = {
+    {"New", "horizontalLayout", "new.svg", [](Ui& ui) { ui.new_tournament(); }},
+    {"Open", "horizontalLayout", "open.svg", [](Ui& ui) { ui.open(); }},
+    {"Save", "horizontalLayout", "save.svg", [](Ui& ui) { ui.save(); }},
+    {"Players", "horizontalLayout_2", "players.png", [](Ui& ui) { ui.players(); }},
+    {"Standings", "horizontalLayout_2", "stand.png", [](Ui& ui) { ui.standings(); }},
+    {"Crosstable", "horizontalLayout_2", "crosstable.svg", [](Ui& ui) { ui.crosstable(); }},
+    {"Rounds", "horizontalLayout_2", "rounds.png", [](Ui& ui) { ui.rounds(); }},
+    {"Pairing", "horizontalLayout_2", "pairing.png", [](Ui& ui) { ui.pairing(); }},
+    {"Settings", "horizontalLayout_3", "settings.svg", [](Ui& ui) { ui.settings(); }},
+    {"Print", "horizontalLayout_3", "print.svg", [](Ui& ui) { ui.printing(); }},
+};
+
+const QStringList SECONDARY_BUTTONS = {"New", "Open", "Save", "Settings", "Print"};
+// Enabled only while a tournament is shown.
+const QStringList TOURNAMENT_BUTTONS = {"Save",   "Standings", "Crosstable", "Players",
+                                        "Rounds", "Pairing",   "Print",      "Settings"};
+
+struct ToolbarTexts {
+    QString label;
+    QString tooltip;
+};
+
+// The buttons' texts in the active language, by object name.
+QMap<QString, ToolbarTexts> toolbar_texts() {
+    return {
+        {"New", {i18n::tr("New"), i18n::tr("Start a new tournament")}},
+        {"Open", {i18n::tr("Open"), i18n::tr("Open an existing tournament")}},
+        {"Save", {i18n::tr("Save"), i18n::tr("Save the tournament")}},
+        {"Players", {i18n::tr("Players"), i18n::tr("The entry list")}},
+        {"Standings", {i18n::tr("Standings"), i18n::tr("Standings with tie-breaks")}},
+        {"Crosstable",
+         {i18n::tr("Cross-table"), i18n::tr("Cross-table: colours and results, round by round")}},
+        {"Rounds", {i18n::tr("Rounds"), i18n::tr("Rounds played, and corrections")}},
+        {"Pairing", {i18n::tr("Pair next round"), i18n::tr("Pair the next round")}},
+        {"Settings", {i18n::tr("Settings"), i18n::tr("Tournament settings")}},
+        {"Print", {i18n::tr("Print"), i18n::tr("Print the standings and cross-table")}},
+    };
+}
+
+// The label column of a tournament's title: "round 2 of 7", "?" for no plan.
+QString round_progress(const Tournament& tournament) {
+    const long long planned = int_or(member(tournament.get_info(), "rounds"), 0);
+    return i18n::fill(i18n::tr("round %s of %s"),
+                      {QString::number(tournament.played_rounds()),
+                       planned > 0 ? QString::number(planned) : QStringLiteral("?")});
+}
+
+}  // namespace
+
+Ui::Ui(std::optional<Tournament> tournament) {
+    load_form();
+    setWindowIcon(application_icon());
+    fit_to_screen(*this);
+    build_toolbar();
+    retranslateUi(this);
+    changeEnableOnButtons(false);
+    retranslateUi(this);
+    if (tournament)
+        _on_tournament_ready(*tournament);
+}
+
+Ui::~Ui() = default;
+
+// ---- Construction -----------------------------------------------------------
+
+void Ui::load_form() {
+    QFile form(resource_path({"UI", "main.ui"}));
+    if (!form.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + form.fileName().toStdString());
+    QUiLoader loader;
+    std::unique_ptr<QWidget> loaded(loader.load(&form));
+    auto* loaded_window = qobject_cast<QMainWindow*>(loaded.get());
+    if (!loaded_window)
+        throw std::runtime_error("not a main-window form: " + form.fileName().toStdString());
+    setCentralWidget(loaded_window->takeCentralWidget());
+    content_ = findChild<QFrame*>("frame_2");
+    content_layout_ = findChild<QHBoxLayout*>("horizontalLayout_5");
+}
+
+void Ui::build_toolbar() {
+    for (const char* frame : {"frame_3", "frame_4", "frame_5"}) {
+        auto* group = findChild<QFrame*>(frame);
+        QSizePolicy policy = group->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        group->setSizePolicy(policy);
+    }
+    const QMap<QString, ToolbarTexts> texts = toolbar_texts();
+    for (const ToolbarEntry& entry : TOOLBAR) {
+        auto* layout = findChild<QHBoxLayout*>(entry.layout);
+        if (QString(entry.name) == "Pairing")
+            layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        ToolbarButton* button = create_button(layout->parentWidget(), entry.name, layout);
+        button->setText(texts[entry.name].label);
+        button->setIconSize(QSize(ICON_SIZE, ICON_SIZE));
+        button->setMinimumHeight(30);
+        set_toolbar_icon(button, entry.icon);
+        connect(button, &QPushButton::clicked, this, [this, action = entry.action] { action(*this); });
+        _toolbar_buttons.append(button);
+        if (SECONDARY_BUTTONS.contains(entry.name))
+            _toolbar_secondary.insert(button);
+    }
+    auto* last_group = findChild<QHBoxLayout*>("horizontalLayout_3");
+    restyle_icons();
+    for (QPushButton* button : _toolbar_buttons)
+        _toolbar_labels[button] = button->text();
+    _toolbar_widths.reset();
+    _toolbar_mode = "full";
+    build_language_selector(last_group);
+}
+
+void Ui::set_toolbar_icon(QPushButton* button, const QString& file) {
+    const QString path = resource_path({"icons", file});
+    if (!QFileInfo(path).isFile())
+        return;
+    if (MONOCHROME_ICONS.contains(file))
+        _tinted_icons[button] = path;
+    else
+        button->setIcon(QIcon(path));
+}
+
+void Ui::build_language_selector(QLayout* layout) {
+    combo = new QComboBox(layout->parentWidget());
+    combo->setObjectName("Language");
+    for (const auto& language : i18n::LANGUAGES)
+        combo->addItem(QString::fromUtf8(language.name), QString::fromUtf8(language.code));
+    const int current = combo->findData(i18n::current());
+    combo->setCurrentIndex(current < 0 ? 0 : current);
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &Ui::change_func);
+    layout->addWidget(combo);
+}
+
+// ---- Title, texts, enabling -------------------------------------------------
+
+QString Ui::window_title() const {
+    const QString base = i18n::tr("Tournament Pairing Software by Orlendt");
+    if (!tournament_)
+        return base;
+    const std::string name = text_or(member(tournament_->get_info(), "name"), "");
+    if (name.empty())
+        return base;
+    return i18n::fill(QStringLiteral("%s — %s (%s)"),
+                      {QString::fromStdString(name), base, round_progress(*tournament_)});
+}
+
+void Ui::renew_title() {
+    setWindowTitle(window_title());
+}
+
+void Ui::retranslateUi(QMainWindow* window) {
+    window->setWindowTitle(window_title());
+    const QMap<QString, ToolbarTexts> texts = toolbar_texts();
+    _toolbar_labels.clear();
+    for (QPushButton* button : _toolbar_buttons)
+        _toolbar_labels[button] = texts[button->objectName()].label;
+    _toolbar_widths.reset();
+    _apply_toolbar_mode("full");
+    _update_toolbar_labels();
+    for (QPushButton* button : _toolbar_buttons)
+        button->setToolTip(texts[button->objectName()].tooltip);
+}
+
+void Ui::changeEnableOnButtons(bool enabled) {
+    for (QPushButton* button : _toolbar_buttons)
+        if (TOURNAMENT_BUTTONS.contains(button->objectName()))
+            button->setEnabled(enabled);
+}
+
+// ---- Adoption and views -----------------------------------------------------
+
+void Ui::_on_tournament_ready(const Tournament& tournament) {
+    // The previous tournament outlives the view built on it.
+    std::unique_ptr<Tournament> previous = std::move(tournament_);
+    tournament_ = std::make_unique<Tournament>(tournament);
+    changeEnableOnButtons(true);
+    renew_title();
+    show_view("players");
+}
+
+void Ui::clear_the_main_frame() {
+    for (int i = content_layout_->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = content_layout_->takeAt(i);
+        if (QWidget* widget = item->widget())
+            delete widget;
+        delete item;
+    }
+}
+
+View* Ui::show_view(const QString& name) {
+    if (!tournament_)
+        return nullptr;
+    current_view_ = name;
+    clear_the_main_frame();
+    view_.reset();
+    return view_.get();
+}
+
+void Ui::players() { show_view("players"); }
+void Ui::standings() { show_view("standings"); }
+void Ui::crosstable() { show_view("crosstable"); }
+void Ui::rounds() { show_view("rounds"); }
+void Ui::pairing() { show_view("pairing"); }
+
+// ---- Files ------------------------------------------------------------------
+
+void Ui::new_tournament() {}
+
+void Ui::open() {
+    auto [loaded, tournament] = openAction(this);
+    if (loaded)
+        _on_tournament_ready(*tournament);
+}
+
+std::optional<QString> Ui::save() {
+    if (!tournament_)
+        return std::nullopt;
+    try {
+        std::string path = text_or(member(tournament_->get_info(), "path"), "");
+        if (path.empty()) {
+            const std::string name = text_or(member(tournament_->get_info(), "name"), "");
+            const QString chosen = QFileDialog::getSaveFileName(
+                this, i18n::tr("Save tournament"),
+                name.empty() ? QStringLiteral("tournament") : QString::fromStdString(name),
+                i18n::tr(FILTER), nullptr, QFileDialog::DontUseNativeDialog);
+            if (chosen.isEmpty())
+                return std::nullopt;
+            path = chosen.toStdString();
+        }
+        const std::string written = tournament_->save(path);
+        renew_title();
+        return QString::fromStdString(written);
+    } catch (const std::exception& failure) {
+        QMessageBox::warning(this, i18n::tr("Could not save"), QString::fromStdString(failure.what()));
+        return std::nullopt;
+    }
+}
+
+void Ui::autosave() {
+    renew_title();
+    if (!tournament_)
+        return;
+    const std::string path = text_or(member(tournament_->get_info(), "path"), "");
+    if (path.empty())
+        return;
+    try {
+        tournament_->save(path);
+    } catch (const std::exception& failure) {
+        std::cout << failure.what() << std::endl;
+    }
+}
+
+void Ui::settings() {}
+
+void Ui::printing() {}
+
+// ---- Appearance and language ------------------------------------------------
+
+void Ui::change_func(int index) {
+    const QString code = combo->itemData(index).toString();
+    if (code.isEmpty())
+        return;
+    i18n::install(code, nullptr, true);
+    retranslateUi(this);
+    show_view(current_view_);
+}
+
+void Ui::restyle_icons() {
+    const QColor colour = icon_colour(*this);
+    for (auto control = _tinted_icons.begin(); control != _tinted_icons.end(); ++control) {
+        const QIcon icon = monochrome_icon(control.value(), colour);
+        if (auto* button = qobject_cast<QAbstractButton*>(control.key()))
+            button->setIcon(icon);
+    }
+}
+
+// ---- Toolbar label modes ----------------------------------------------------
+
+bool Ui::_shows_label(QPushButton* button, const QString& mode) const {
+    if (mode == "full")
+        return true;
+    if (mode == "views")
+        return !_toolbar_secondary.contains(button);
+    return false;
+}
+
+void Ui::_apply_toolbar_mode(const QString& mode) {
+    _toolbar_mode = mode;
+    for (QPushButton* button : _toolbar_buttons)
+        button->setText(_shows_label(button, mode) ? _toolbar_labels.value(button) : QString());
+}
+
+ToolbarWidths Ui::_measure_toolbar() const {
+    int fixed = 8 * (_toolbar_buttons.size() + 5);
+    if (combo)
+        fixed += combo->sizeHint().width();
+    if (theme_button)
+        fixed += theme_button->sizeHint().width();
+    ToolbarWidths widths;
+    for (const QString& mode : TOOLBAR_MODES) {
+        int width = fixed;
+        for (QPushButton* button : _toolbar_buttons)
+            width += _shows_label(button, mode) ? button->sizeHint().width()
+                                                : button->minimumSizeHint().width();
+        widths[mode] = width;
+    }
+    return widths;
+}
+
+void Ui::_update_toolbar_labels() {
+    if (_toolbar_labels.isEmpty())
+        return;
+    if (!_toolbar_widths) {
+        if (_toolbar_mode != "full")
+            return;
+        _toolbar_widths = _measure_toolbar();
+    }
+    const QString chosen = choose_toolbar_mode(*_toolbar_widths, _toolbar_mode, width());
+    if (chosen != _toolbar_mode)
+        _apply_toolbar_mode(chosen);
+}
+
+void Ui::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    _update_toolbar_labels();
+}
+
+void Ui::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && !_toolbar_buttons.isEmpty())
+        retranslateUi(this);
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,205 @@
+// The main window: toolbar, enabling, title, adoption, Save, autosave, Open.
+#include "main_window.h"
+
+#include "i18n.h"
+#include "settings_sandbox.h"
+#include "support/helpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvane {
+namespace {
+
+// Runs `answer` on the first modal dialog of type T once it is open.
+template <typename T>
+void answer_next(std::function<void(T*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start();
+}
+
+void choose_file(const std::string& path) {
+    answer_next<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+Tournament city_open() {
+    Tournament tournament;
+    EXPECT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
+    return tournament;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { i18n::install("en"); }
+    void TearDown() override { i18n::install("en"); }
+
+    QPushButton* button(Ui& ui, const char* name) { return ui.findChild<QPushButton*>(name); }
+
+    test::SettingsSandbox sandbox;
+};
+
+TEST_F(MainWindow, BeforeAnyTournamentOnlyNewAndOpenAct) {
+    Ui ui;
+    EXPECT_EQ(ui.windowTitle(), "Tournament Pairing Software by Orlendt");
+    for (const char* name : {"Save", "Players", "Standings", "Crosstable", "Rounds", "Pairing",
+                             "Settings", "Print"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(button(ui, name)->isEnabled());
+    }
+    EXPECT_TRUE(button(ui, "New")->isEnabled());
+    EXPECT_TRUE(button(ui, "Open")->isEnabled());
+    EXPECT_TRUE(ui.combo->isEnabled());
+    EXPECT_EQ(ui.show_view("players"), nullptr);
+}
+
+TEST_F(MainWindow, TheToolbarHasItsTenButtonsInOrder) {
+    Ui ui;
+    QStringList names;
+    for (QPushButton* b : ui._toolbar_buttons)
+        names << b->objectName();
+    EXPECT_EQ(names, QStringList({"New", "Open", "Save", "Players", "Standings", "Crosstable",
+                                  "Rounds", "Pairing", "Settings", "Print"}));
+    EXPECT_EQ(button(ui, "Pairing")->toolTip(), "Pair the next round");
+    EXPECT_EQ(button(ui, "New")->iconSize(), QSize(20, 20));
+    EXPECT_FALSE(button(ui, "New")->icon().isNull());
+    EXPECT_FALSE(button(ui, "Crosstable")->icon().isNull());  // tinted line art
+    EXPECT_EQ(ui._tinted_icons.value(button(ui, "Crosstable")).section('/', -1), "crosstable.svg");
+    EXPECT_FALSE(ui._tinted_icons.contains(button(ui, "Players")));
+    QStringList languages;
+    for (int i = 0; i < ui.combo->count(); ++i)
+        languages << ui.combo->itemData(i).toString();
+    EXPECT_EQ(languages, QStringList({"sr", "en", "de", "fr", "hu", "ro", "sk"}));
+    EXPECT_EQ(ui.combo->currentData().toString(), "en");
+}
+
+TEST_F(MainWindow, TheTitleNamesTheTournamentAndItsRounds) {
+    struct Case {
+        const char* name;
+        Json rounds;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"planned rounds", 7,
+         "City Open — Tournament Pairing Software by Orlendt (round 0 of 7)"},
+        {"no plan", nullptr, "City Open — Tournament Pairing Software by Orlendt (round 0 of ?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tournament tournament;
+        tournament.set_name("City Open");
+        tournament.set_rounds(c.rounds);
+        Ui ui(tournament);
+        EXPECT_EQ(ui.windowTitle(), c.expected);
+        EXPECT_TRUE(button(ui, "Save")->isEnabled());
+    }
+}
+
+TEST_F(MainWindow, SaveAsksOnceThenAutosaveWritesEveryChange) {
+    Tournament tournament;
+    tournament.set_rounds(5);
+    Ui ui(tournament);
+    test::ScratchDir dir;
+    QString suggested;
+    answer_next<QFileDialog>([&](QFileDialog* dialog) {
+        suggested = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(
+            QString::fromStdString(dir.file("event")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto written = ui.save();
+    EXPECT_EQ(suggested, "tournament");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->toStdString(), dir.file("event.json"));
+
+    // The second save writes without asking; so does every autosave.
+    const auto players_on_disk = [&] {
+        return Json::parse(test::read_file(dir.file("event.json")))["lop"].size();
+    };
+    ui.tournament()->add_player("Ilić Ana");
+    EXPECT_EQ(ui.save(), written);
+    EXPECT_EQ(players_on_disk(), 1u);
+    ui.tournament()->add_player("Kovač Marko");
+    ui.autosave();
+    EXPECT_EQ(players_on_disk(), 2u);
+}
+
+TEST_F(MainWindow, ACancelledSaveWritesNothingAndAFailureIsShown) {
+    Ui ui(city_open());
+    ui.tournament()->get_info()["path"] = nullptr;
+    answer_next<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(ui.save());
+
+    test::ScratchDir dir;
+    test::write_file(dir.file("blocker"), "a file, not a directory");
+    QString title;
+    QString text;
+    choose_file(dir.file("blocker/event.json"));
+    answer_next<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(ui.save());
+    EXPECT_EQ(title, "Could not save");
+    EXPECT_FALSE(text.isEmpty());
+}
+
+TEST_F(MainWindow, AutosaveWithoutAFileWritesNothing) {
+    Tournament tournament;
+    tournament.set_name("Club Night");
+    Ui ui(tournament);
+    ui.tournament()->set_rounds(3);
+    ui.autosave();
+    EXPECT_EQ(ui.windowTitle(),
+              "Club Night — Tournament Pairing Software by Orlendt (round 0 of 3)");
+    EXPECT_TRUE(text_or(member(ui.tournament()->get_info(), "path"), "").empty());
+}
+
+TEST_F(MainWindow, OpeningABadFileChangesNothing) {
+    Ui ui(city_open());
+    const Json before = ui.tournament()->get_info();
+    const QString title = ui.windowTitle();
+    test::ScratchDir dir;
+    test::write_file(dir.file("broken.json"), "{ not json");
+    choose_file(dir.file("broken.json"));
+    ui.open();
+    EXPECT_EQ(ui.tournament()->get_info(), before);
+    EXPECT_EQ(ui.windowTitle(), title);
+
+    answer_next<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    ui.open();
+    EXPECT_EQ(ui.tournament()->get_info(), before);
+}
+
+TEST_F(MainWindow, OpenAdoptsAReadableFile) {
+    Tournament empty;
+    empty.set_name("Old");
+    Ui ui(empty);
+    choose_file(test::data_file("city_open_2026.json"));
+    ui.open();
+    EXPECT_EQ(ui.tournament()->get_info(), city_open().get_info());
+    EXPECT_EQ(ui.current_view(), "players");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+// Asking the user for a tournament file and loading it.
+#pragma once
+
+#include "tournament.h"
+
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace quorvane {
+
+inline constexpr const char* FILTER = "Tournament files (*.json *.tmf)";
+
+// Asks for a file with Qt's own dialog and loads it. A cancelled dialog or a
+// file that does not load gives (false, nothing), silently.
+std::pair<bool, std::optional<Tournament>> openAction(QWidget* parent);
+
+}  // namespace quorvane
