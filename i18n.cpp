@@ -101,6 +101,10 @@ QString tr(const char* text, const char* disambiguation, int n) {
     return QCoreApplication::translate(CONTEXT, text, disambiguation, n);
 }
 
+QString tr(const QString& text, const char* disambiguation, int n) {
+    return tr(text.toUtf8().constData(), disambiguation, n);
+}
+
 QString fill(const QString& text, const QStringList& values) {
     QString filled;
     filled.reserve(text.size());

@@ -57,6 +57,8 @@ QString language_name(const QString& code);
 
 // `text` in the active language.
 QString tr(const char* text, const char* disambiguation = nullptr, int n = -1);
+// For English texts kept in tables (theme labels, system descriptions).
+QString tr(const QString& text, const char* disambiguation = nullptr, int n = -1);
 
 // Fills the %s and %d placeholders of a translated text in order; %% is a percent sign.
 QString fill(const QString& text, const QStringList& values);

@@ -78,6 +78,7 @@ TEST_F(Languages, SwitchingFromGermanToEnglishRemovesTheTranslator) {
     i18n::install("de");
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(i18n::tr("New"), "Neu");
+    EXPECT_EQ(i18n::tr(QString("New")), "Neu");
     EXPECT_EQ(QCoreApplication::translate("QDialogButtonBox", "New"), "Neu");
 
     i18n::install("en");
