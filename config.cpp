@@ -63,6 +63,12 @@ std::string directory_of(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
+// Sorted keys, two-space indent, ASCII only, final line feed. Undecodable text
+// must not stop a save; it is written with replacement characters.
+std::string settings_file_text(const Settings& settings) {
+    return settings.dump(2, ' ', true, Settings::error_handler_t::replace) + "\n";
+}
+
 void write_settings_file(const std::string& path, const Settings& settings) {
     const std::string directory = directory_of(path);
     std::error_code error;
@@ -118,10 +124,5 @@ bool set(const std::string& key, const Settings& value) {
 }
 
 void forget() { cache().reset(); }
-
-std::string settings_file_text(const Settings& settings) {
-    // Undecodable text must not stop a save; it is written with replacement characters.
-    return settings.dump(2, ' ', true, Settings::error_handler_t::replace) + "\n";
-}
 
 }  // namespace quorvane::config

@@ -37,7 +37,4 @@ bool set(const std::string& key, const Settings& value);
 // Drops the stored map, so that the next read goes back to the file.
 void forget();
 
-// The file's text for a map: sorted keys, two-space indent, ASCII only, final line feed.
-std::string settings_file_text(const Settings& settings);
-
 }  // namespace quorvane::config

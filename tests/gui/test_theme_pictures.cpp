@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtMath>
 
@@ -79,7 +80,10 @@ std::unique_ptr<QWidget> sample_window() {
     table->verticalHeader()->hide();
     table->resizeColumnsToContents();
     table->selectRow(1);
-    grid->addWidget(table, 6, 0, 1, 2);
+    auto* tabs = new QTabWidget;
+    tabs->addTab(table, "Pairings");
+    tabs->addTab(new QLabel("Standings after round 2"), "Standings");
+    grid->addWidget(tabs, 6, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QPushButton("Pair next round"));
@@ -88,7 +92,7 @@ std::unique_ptr<QWidget> sample_window() {
     buttons->addWidget(save);
     buttons->addStretch();
     grid->addLayout(buttons, 7, 0, 1, 2);
-    window->resize(520, 420);
+    window->resize(520, 460);
     return window;
 }
 
