@@ -1,6 +1,9 @@
 #include "main_window.h"
 
+#include "export.h"
+#include "export_documents.h"
 #include "i18n.h"
+#include "settings_dialog.h"
 #include "utils/icons.h"
 #include "utils/open_action.h"
 #include "utils/resources.h"
@@ -287,9 +290,24 @@ void Ui::autosave() {
     }
 }
 
-void Ui::settings() {}
+void Ui::settings() {
+    if (!tournament_)
+        return;
+    SettingsDialog dialog(this, *tournament_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.apply();
+    autosave();
+}
 
-void Ui::printing() {}
+void Ui::printing() {
+    if (!tournament_)
+        return;
+    const std::string name = text_or(member(tournament_->get_info(), "name"), "");
+    const std::string html = build_html(*tournament_, {"standings", "crosstable", "colours"});
+    print_html(this, QString::fromStdString(html),
+               name.empty() ? QStringLiteral("Tournament") : QString::fromStdString(name));
+}
 
 // ---- Appearance and language ------------------------------------------------
 

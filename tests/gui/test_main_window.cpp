@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -199,6 +200,31 @@ TEST_F(MainWindow, OpenAdoptsAReadableFile) {
     ui.open();
     EXPECT_EQ(ui.tournament()->get_info(), city_open().get_info());
     EXPECT_EQ(ui.current_view(), "players");
+}
+
+TEST_F(MainWindow, PrintOpensThePreviewTitledWithTheTournament) {
+    struct Case {
+        const char* name;
+        const char* tournament_name;
+        QString title;
+    };
+    const Case cases[] = {
+        {"named", "City Open", "Print — City Open"},
+        {"unnamed", "", "Print — Tournament"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tournament tournament = city_open();
+        tournament.get_info()["name"] = c.tournament_name;
+        Ui ui(tournament);
+        QString title;
+        answer_next<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            title = preview->windowTitle();
+            preview->reject();
+        });
+        ui.printing();
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 }  // namespace
