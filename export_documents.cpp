@@ -101,17 +101,29 @@ Columns tiebreak_columns(const std::vector<std::string>& keys) {
     return columns;
 }
 
-std::vector<std::string> tiebreak_values(const Json& row, const Columns& columns) {
-    const Json& values = list_or_empty(row, "tiebreak_values");
+std::vector<std::string> tiebreak_values(const StandingsRow& row, const Columns& columns) {
     std::vector<std::string> out;
-    for (std::size_t position : columns.positions)
-        out.push_back(format_number(position < values.size() ? number_or(values[position], 0.0) : 0.0));
+    for (std::size_t position : columns.positions) out.push_back(format_number(row.values[position]));
     return out;
 }
 
-std::string rating_text(const Json& row) {
-    const long long rating = int_or(row, "rating", 0);
-    return rating == 0 ? std::string() : std::to_string(rating);
+std::string rating_text(int rating) { return rating == 0 ? std::string() : std::to_string(rating); }
+
+// The standings by the tie-breaks in force, with the states the rows point into.
+struct Ranking {
+    std::vector<std::string> keys;
+    Columns columns;
+    StateMap states;
+    std::vector<StandingsRow> rows;
+};
+
+Ranking ranking_of(const Tournament& tournament) {
+    Ranking ranking;
+    ranking.keys = tournament.default_tiebreaks();
+    ranking.columns = tiebreak_columns(ranking.keys);
+    ranking.states = build_states(tournament.get_info());
+    ranking.rows = rank_players(tournament.get_info(), ranking.keys, ranking.states);
+    return ranking;
 }
 
 // Entry-list names by id, looked up once per section rather than once per board.
@@ -132,13 +144,16 @@ private:
     std::unordered_map<int, std::string> names_;
 };
 
-std::string round_cell_class(const Json& cell) {
-    const std::string kind = text_or(cell, "kind", "");
-    if (kind == "game") {
-        if (!flag_or(cell, "played", false)) return "num forfeit";
-        return text_or(cell, "colour", "") == "W" ? "num white" : "num black";
+const char* round_cell_class(const CrosstableCell& cell) {
+    switch (cell.kind) {
+        case CellKind::Game:
+            if (!cell.record->played) return "num forfeit";
+            return cell.record->colour == 'W' ? "num white" : "num black";
+        case CellKind::Bye: return "num bye";
+        case CellKind::Absent:
+        case CellKind::Pending: break;
     }
-    return kind == "bye" ? "num bye" : "num";
+    return "num";
 }
 
 const char* pairing_bye_text(const std::string& kind) {
@@ -244,42 +259,44 @@ std::string pairings_section(const Tournament& tournament, const Json& pairings,
 }
 
 std::string standings_section(const Tournament& tournament) {
-    const std::vector<std::string> keys = tournament.default_tiebreaks();
-    const Columns columns = tiebreak_columns(keys);
+    const Ranking ranking = ranking_of(tournament);
     std::vector<std::string> headings = {"#", "Name", "Ttl", "Club", "Rtg", "Pts"};
-    for (const std::string& code : columns.codes) headings.push_back(escape_html(code));
+    for (const std::string& code : ranking.columns.codes) headings.push_back(escape_html(code));
 
     std::string out = "<h2>Standings</h2><table>" + header_cells(headings);
-    for (const Json& row : compute_standings(tournament.get_info(), keys)) {
-        out += std::string("<tr class=\"") + (flag_or(row, "withdrawn", false) ? "withdrawn" : "") + "\">";
-        out += cell("num", std::to_string(int_or(row, "rank", 0))) +
-               cell("name", escape_html(text_or(row, "name", ""))) +
-               cell("num", escape_html(text_or(row, "title", ""))) +
-               cell("name", escape_html(text_or(row, "club", ""))) + cell("num", rating_text(row)) +
-               cell("num", "<b>" + format_number(number_or(row, "score", 0.0)) + "</b>");
-        for (const std::string& value : tiebreak_values(row, columns)) out += cell("num", value);
+    for (const StandingsRow& row : ranking.rows) {
+        const PlayerState& player = *row.state;
+        out += std::string("<tr class=\"") + (player.withdrawn ? "withdrawn" : "") + "\">";
+        out += cell("num", std::to_string(row.rank)) + cell("name", escape_html(player.name)) +
+               cell("num", escape_html(player.title)) + cell("name", escape_html(player.club)) +
+               cell("num", rating_text(player.rating)) +
+               cell("num", "<b>" + format_number(player.score) + "</b>");
+        for (const std::string& value : tiebreak_values(row, ranking.columns)) out += cell("num", value);
         out += "</tr>";
     }
     return out + "</table>";
 }
 
 std::string crosstable_section(const Tournament& tournament) {
-    const Json table = build_crosstable(tournament.get_info(), tournament.default_tiebreaks());
-    const Columns columns = tiebreak_columns(tournament.default_tiebreaks());
-    const long long rounds = int_or(table, "rounds", 0);
+    const Ranking ranking = ranking_of(tournament);
+    const std::unordered_map<int, int> ranks = ranks_by_id(ranking.rows);
+    const int rounds = crosstable_columns(tournament.get_info());
     std::vector<std::string> headings = {"#", "Name", "Rtg"};
-    for (long long round = 1; round <= rounds; ++round) headings.push_back("R" + std::to_string(round));
+    for (int round = 1; round <= rounds; ++round) headings.push_back("R" + std::to_string(round));
     headings.push_back("Pts");
-    for (const std::string& code : columns.codes) headings.push_back(escape_html(code));
+    for (const std::string& code : ranking.columns.codes) headings.push_back(escape_html(code));
 
     std::string out = "<h2>Cross-table</h2><table>" + header_cells(headings);
-    for (const Json& row : list_or_empty(table, "rows")) {
-        out += "<tr>" + cell("num", std::to_string(int_or(row, "rank", 0))) +
-               cell("name", escape_html(text_or(row, "name", ""))) + cell("num", rating_text(row));
-        for (const Json& round_cell : list_or_empty(row, "cells"))
-            out += cell(round_cell_class(round_cell).c_str(), escape_html(text_or(round_cell, "text", "")));
-        out += cell("num", "<b>" + format_number(number_or(row, "score", 0.0)) + "</b>");
-        for (const std::string& value : tiebreak_values(row, columns)) out += cell("num", value);
+    for (const StandingsRow& row : ranking.rows) {
+        const PlayerState& player = *row.state;
+        out += "<tr>" + cell("num", std::to_string(row.rank)) + cell("name", escape_html(player.name)) +
+               cell("num", rating_text(player.rating));
+        for (int round = 1; round <= rounds; ++round) {
+            const CrosstableCell round_cell = crosstable_cell(player, round, ranks);
+            out += cell(round_cell_class(round_cell), escape_html(round_cell.text));
+        }
+        out += cell("num", "<b>" + format_number(player.score) + "</b>");
+        for (const std::string& value : tiebreak_values(row, ranking.columns)) out += cell("num", value);
         out += "</tr>";
     }
     return out +
@@ -324,39 +341,37 @@ const std::vector<std::pair<std::string, ReportBuilder>>& SECTIONS() {
 // ---- CSV ------------------------------------------------------------------------------
 
 std::string standings_csv(const Tournament& tournament) {
-    const std::vector<std::string> keys = tournament.default_tiebreaks();
-    const Columns columns = tiebreak_columns(keys);
+    const Ranking ranking = ranking_of(tournament);
     std::vector<std::string> header = {"Rank", "Name", "Title", "Club", "Rating", "Score"};
-    header.insert(header.end(), columns.codes.begin(), columns.codes.end());
+    header.insert(header.end(), ranking.columns.codes.begin(), ranking.columns.codes.end());
 
     std::string out = csv_record(header);
-    for (const Json& row : compute_standings(tournament.get_info(), keys)) {
-        std::vector<std::string> fields = {std::to_string(int_or(row, "rank", 0)), text_or(row, "name", ""),
-                                           text_or(row, "title", ""), text_or(row, "club", ""),
-                                           std::to_string(int_or(row, "rating", 0)),
-                                           format_number(number_or(row, "score", 0.0))};
-        for (const std::string& value : tiebreak_values(row, columns)) fields.push_back(value);
+    for (const StandingsRow& row : ranking.rows) {
+        const PlayerState& player = *row.state;
+        std::vector<std::string> fields = {std::to_string(row.rank), player.name, player.title, player.club,
+                                           std::to_string(player.rating), format_number(player.score)};
+        for (const std::string& value : tiebreak_values(row, ranking.columns)) fields.push_back(value);
         out += csv_record(fields);
     }
     return out;
 }
 
 std::string crosstable_csv(const Tournament& tournament) {
-    const Json table = build_crosstable(tournament.get_info(), tournament.default_tiebreaks());
-    const Columns columns = tiebreak_columns(tournament.default_tiebreaks());
+    const Ranking ranking = ranking_of(tournament);
+    const std::unordered_map<int, int> ranks = ranks_by_id(ranking.rows);
+    const int rounds = crosstable_columns(tournament.get_info());
     std::vector<std::string> header = {"Rank", "Name", "Rating"};
-    for (long long round = 1; round <= int_or(table, "rounds", 0); ++round)
-        header.push_back("R" + std::to_string(round));
+    for (int round = 1; round <= rounds; ++round) header.push_back("R" + std::to_string(round));
     header.push_back("Score");
-    header.insert(header.end(), columns.codes.begin(), columns.codes.end());
+    header.insert(header.end(), ranking.columns.codes.begin(), ranking.columns.codes.end());
 
     std::string out = csv_record(header);
-    for (const Json& row : list_or_empty(table, "rows")) {
-        std::vector<std::string> fields = {std::to_string(int_or(row, "rank", 0)), text_or(row, "name", ""),
-                                           std::to_string(int_or(row, "rating", 0))};
-        for (const Json& round_cell : list_or_empty(row, "cells")) fields.push_back(text_or(round_cell, "text", ""));
-        fields.push_back(format_number(number_or(row, "score", 0.0)));
-        for (const std::string& value : tiebreak_values(row, columns)) fields.push_back(value);
+    for (const StandingsRow& row : ranking.rows) {
+        const PlayerState& player = *row.state;
+        std::vector<std::string> fields = {std::to_string(row.rank), player.name, std::to_string(player.rating)};
+        for (int round = 1; round <= rounds; ++round) fields.push_back(crosstable_cell(player, round, ranks).text);
+        fields.push_back(format_number(player.score));
+        for (const std::string& value : tiebreak_values(row, ranking.columns)) fields.push_back(value);
         out += csv_record(fields);
     }
     return out;

@@ -1,7 +1,6 @@
 #include "pairing_engine/reports.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace quorvane {
 
@@ -9,16 +8,8 @@ namespace {
 
 using Type = RoundRecord::Type;
 
-// A standings row while it is ranked; turned into JSON once the order is final.
-struct Ranked {
-    const PlayerState* state = nullptr;
-    int wins = 0, draws = 0, losses = 0, byes = 0, forfeits = 0;
-    int whites = 0, blacks = 0;
-    std::vector<double> values;
-};
-
-Ranked counted(const PlayerState& state) {
-    Ranked row;
+StandingsRow counted(const PlayerState& state) {
+    StandingsRow row;
     row.state = &state;
     for (const auto& [round, record] : state.results) {
         if (record.type == Type::Bye) {
@@ -38,7 +29,7 @@ Ranked counted(const PlayerState& state) {
     return row;
 }
 
-bool ranks_before(const Ranked& a, const Ranked& b) {
+bool ranks_before(const StandingsRow& a, const StandingsRow& b) {
     if (a.state->score != b.state->score) return a.state->score > b.state->score;
     for (std::size_t i = 0; i < a.values.size(); ++i)
         if (a.values[i] != b.values[i]) return a.values[i] > b.values[i];
@@ -46,7 +37,7 @@ bool ranks_before(const Ranked& a, const Ranked& b) {
 }
 
 // Equal in score and in the first `depth` tie-break values.
-bool tied(const Ranked& a, const Ranked& b, std::size_t depth) {
+bool tied(const StandingsRow& a, const StandingsRow& b, std::size_t depth) {
     if (a.state->score != b.state->score) return false;
     for (std::size_t i = 0; i < depth; ++i)
         if (a.values[i] != b.values[i]) return false;
@@ -54,7 +45,7 @@ bool tied(const Ranked& a, const Ranked& b, std::size_t depth) {
 }
 
 // Re-orders every run of rows tied up to direct encounter by the results among them.
-void _apply_direct_encounter(std::vector<Ranked>& rows, const StateMap& states,
+void _apply_direct_encounter(std::vector<StandingsRow>& rows, const StateMap& states,
                              const std::vector<std::string>& keys) {
     const std::size_t depth =
         static_cast<std::size_t>(std::find(keys.begin(), keys.end(), DIRECT_ENCOUNTER) - keys.begin());
@@ -64,7 +55,7 @@ void _apply_direct_encounter(std::vector<Ranked>& rows, const StateMap& states,
         while (end < rows.size() && tied(rows[start], rows[end], depth)) ++end;
         if (end - start >= 2) {
             std::vector<const PlayerState*> group;
-            std::unordered_map<const PlayerState*, Ranked> by_state;
+            std::unordered_map<const PlayerState*, StandingsRow> by_state;
             for (std::size_t i = start; i < end; ++i) {
                 group.push_back(rows[i].state);
                 by_state.emplace(rows[i].state, std::move(rows[i]));
@@ -77,30 +68,9 @@ void _apply_direct_encounter(std::vector<Ranked>& rows, const StateMap& states,
     }
 }
 
-std::vector<Ranked> ranked_rows(const Json& tournament_info, const std::vector<std::string>& keys,
-                                const StateMap& states) {
-    const TiebreakContext context = _context(tournament_info);
-    std::vector<Ranked> rows;
-    rows.reserve(states.size());
-    for (const PlayerState& state : states) {
-        Ranked row = counted(state);
-        for (const std::string& key : keys)
-            row.values.push_back(key == DIRECT_ENCOUNTER ? 0.0 : compute(key, state, states, context));
-        rows.push_back(std::move(row));
-    }
-    std::sort(rows.begin(), rows.end(), ranks_before);
-    if (std::find(keys.begin(), keys.end(), DIRECT_ENCOUNTER) != keys.end())
-        _apply_direct_encounter(rows, states, keys);
-    return rows;
-}
-
-std::vector<std::string> keys_in_use(const Json& tournament_info, const std::vector<std::string>& keys) {
-    return keys.empty() ? _default_tiebreaks(tournament_info) : keys;
-}
-
 Json team_of(const PlayerState& state) { return state.team ? Json(*state.team) : Json(nullptr); }
 
-Json standings_row(const Ranked& row, const std::vector<std::string>& keys, int rank) {
+Json standings_json(const StandingsRow& row, const std::vector<std::string>& keys) {
     const PlayerState& state = *row.state;
     Json out = Json::object();
     out["id"] = state.tpn;
@@ -110,7 +80,7 @@ Json standings_row(const Ranked& row, const std::vector<std::string>& keys, int 
     out["team"] = team_of(state);
     out["rating"] = state.rating;
     out["score"] = state.score;
-    out["played"] = row.wins + row.draws + row.losses;
+    out["played"] = row.played();
     out["wins"] = row.wins;
     out["draws"] = row.draws;
     out["losses"] = row.losses;
@@ -125,7 +95,7 @@ Json standings_row(const Ranked& row, const std::vector<std::string>& keys, int 
     out["tiebreaks"] = std::move(tiebreaks);
     out["tiebreak_values"] = row.values;
     out["tiebreak_keys"] = keys;
-    out["rank"] = rank;
+    out["rank"] = row.rank;
     return out;
 }
 
@@ -138,58 +108,52 @@ const char* bye_text(const std::string& kind) {
     return "bye";
 }
 
-struct Opponent {
-    int rank = 0;  // 0: not ranked
-    std::string name;
-};
-
-Json game_cell(int round, const RoundRecord& record,
-               const std::unordered_map<int, Opponent>& opponents) {
-    auto found = opponents.find(record.opponent);
-    const std::string symbol = result_symbol(record.points);
+std::string game_text(const RoundRecord& record, const std::unordered_map<int, int>& ranks) {
+    auto found = ranks.find(record.opponent);
     char colour_letter = record.colour == 'W' ? 'w' : 'b';
+    // Upper case marks a game not played over the board.
     if (!record.played) colour_letter = static_cast<char>(colour_letter - 'a' + 'A');
-    const int shown = found != opponents.end() ? found->second.rank : record.opponent;
-
-    Json cell = Json::object();
-    cell["round"] = round;
-    cell["kind"] = "game";
-    cell["opponent"] = record.opponent;
-    cell["opponent_rank"] = found != opponents.end() ? Json(found->second.rank) : Json(nullptr);
-    cell["opponent_name"] = found != opponents.end() ? found->second.name : std::string();
-    cell["colour"] = letter(record.colour);
-    cell["result"] = record.result;
-    cell["symbol"] = symbol;
-    cell["points"] = record.points;
-    cell["played"] = record.played;
-    cell["bye"] = nullptr;
-    cell["text"] = std::to_string(shown) + colour_letter + symbol;
-    return cell;
+    return std::to_string(found != ranks.end() ? found->second : record.opponent) + colour_letter +
+           result_symbol(record.points);
 }
 
-Json crosstable_cell(int round, const PlayerState& state,
-                     const std::unordered_map<int, Opponent>& opponents) {
-    Json cell = Json::object();
-    cell["round"] = round;
-    auto found = state.results.find(round);
-    if (found == state.results.end()) {
-        cell["kind"] = "pending";
-        cell["text"] = "";
-        return cell;
+Json cell_json(int round, const CrosstableCell& cell, const StateMap& states,
+               const std::unordered_map<int, int>& ranks) {
+    Json out = Json::object();
+    out["round"] = round;
+    if (cell.kind == CellKind::Pending) {
+        out["kind"] = "pending";
+        out["text"] = cell.text;
+        return out;
     }
-    const RoundRecord& record = found->second;
-    if (record.type == Type::Game) return game_cell(round, record, opponents);
-    const bool bye = record.type == Type::Bye;
-    cell["kind"] = bye ? "bye" : "absent";
-    cell["bye"] = bye ? Json(record.bye) : Json(nullptr);
-    cell["opponent"] = nullptr;
-    cell["colour"] = nullptr;
-    cell["result"] = "";
-    cell["symbol"] = bye ? result_symbol(record.points) : std::string();
-    cell["points"] = bye ? record.points : 0.0;
-    cell["played"] = false;
-    cell["text"] = bye ? bye_text(record.bye) : "-";
-    return cell;
+    const RoundRecord& record = *cell.record;
+    if (cell.kind == CellKind::Game) {
+        auto rank = ranks.find(record.opponent);
+        const PlayerState* opponent = states.find(record.opponent);
+        out["kind"] = "game";
+        out["opponent"] = record.opponent;
+        out["opponent_rank"] = rank != ranks.end() ? Json(rank->second) : Json(nullptr);
+        out["opponent_name"] = opponent ? opponent->name : std::string();
+        out["colour"] = letter(record.colour);
+        out["result"] = record.result;
+        out["symbol"] = result_symbol(record.points);
+        out["points"] = record.points;
+        out["played"] = record.played;
+        out["bye"] = nullptr;
+        out["text"] = cell.text;
+        return out;
+    }
+    const bool bye = cell.kind == CellKind::Bye;
+    out["kind"] = bye ? "bye" : "absent";
+    out["bye"] = bye ? Json(record.bye) : Json(nullptr);
+    out["opponent"] = nullptr;
+    out["colour"] = nullptr;
+    out["result"] = "";
+    out["symbol"] = bye ? result_symbol(record.points) : std::string();
+    out["points"] = bye ? record.points : 0.0;
+    out["played"] = false;
+    out["text"] = cell.text;
+    return out;
 }
 
 // Length of the final run of equal colours.
@@ -230,6 +194,68 @@ int recorded_rounds(const Json& tournament_info) {
 
 }  // namespace
 
+// ---- Typed forms ----------------------------------------------------------------
+
+std::vector<StandingsRow> rank_players(const Json& tournament_info, const std::vector<std::string>& keys,
+                                       const StateMap& states) {
+    TiebreakContext context = _context(tournament_info);
+    const std::unordered_map<int, double> adjusted = adjusted_scores(states, context.total_rounds);
+    context.adjusted_scores = &adjusted;
+    std::vector<StandingsRow> rows;
+    rows.reserve(states.size());
+    for (const PlayerState& state : states) {
+        StandingsRow row = counted(state);
+        for (const std::string& key : keys)
+            row.values.push_back(key == DIRECT_ENCOUNTER ? 0.0 : compute(key, state, states, context));
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), ranks_before);
+    if (std::find(keys.begin(), keys.end(), DIRECT_ENCOUNTER) != keys.end())
+        _apply_direct_encounter(rows, states, keys);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = static_cast<int>(i) + 1;
+    return rows;
+}
+
+std::vector<std::string> tiebreaks_in_use(const Json& tournament_info, const std::vector<std::string>& keys) {
+    return keys.empty() ? _default_tiebreaks(tournament_info) : keys;
+}
+
+std::unordered_map<int, int> ranks_by_id(const std::vector<StandingsRow>& rows) {
+    std::unordered_map<int, int> ranks;
+    ranks.reserve(rows.size());
+    for (const StandingsRow& row : rows) ranks.emplace(row.state->tpn, row.rank);
+    return ranks;
+}
+
+int crosstable_columns(const Json& tournament_info) {
+    return std::max(recorded_rounds(tournament_info), planned_rounds(tournament_info));
+}
+
+CrosstableCell crosstable_cell(const PlayerState& player, int round, const std::unordered_map<int, int>& ranks) {
+    CrosstableCell cell;
+    auto found = player.results.find(round);
+    if (found == player.results.end()) return cell;
+    const RoundRecord& record = found->second;
+    cell.record = &record;
+    switch (record.type) {
+        case Type::Game:
+            cell.kind = CellKind::Game;
+            cell.text = game_text(record, ranks);
+            break;
+        case Type::Bye:
+            cell.kind = CellKind::Bye;
+            cell.text = bye_text(record.bye);
+            break;
+        case Type::Absent:
+            cell.kind = CellKind::Absent;
+            cell.text = "-";
+            break;
+    }
+    return cell;
+}
+
+// ---- JSON structures ----------------------------------------------------------------
+
 std::string result_symbol(double points) {
     for (const auto& [value, symbol] : RESULT_SYMBOL)
         if (points == value) return symbol;
@@ -259,45 +285,39 @@ std::vector<std::string> _default_tiebreaks(const Json& tournament_info) {
 
 Json compute_standings(const Json& tournament_info, const std::vector<std::string>& keys,
                        const StateMap* states) {
-    const std::vector<std::string> in_use = keys_in_use(tournament_info, keys);
+    const std::vector<std::string> in_use = tiebreaks_in_use(tournament_info, keys);
     StateMap built;
     if (!states) {
         built = build_states(tournament_info);
         states = &built;
     }
     Json rows = Json::array();
-    int rank = 0;
-    for (const Ranked& row : ranked_rows(tournament_info, in_use, *states))
-        rows.push_back(standings_row(row, in_use, ++rank));
+    for (const StandingsRow& row : rank_players(tournament_info, in_use, *states))
+        rows.push_back(standings_json(row, in_use));
     return rows;
 }
 
 Json build_crosstable(const Json& tournament_info, const std::vector<std::string>& keys) {
-    const std::vector<std::string> in_use = keys_in_use(tournament_info, keys);
+    const std::vector<std::string> in_use = tiebreaks_in_use(tournament_info, keys);
     const StateMap states = build_states(tournament_info);
-    const std::vector<Ranked> ranked = ranked_rows(tournament_info, in_use, states);
+    const std::vector<StandingsRow> ranked = rank_players(tournament_info, in_use, states);
+    const std::unordered_map<int, int> ranks = ranks_by_id(ranked);
+    const int columns = crosstable_columns(tournament_info);
 
-    std::unordered_map<int, Opponent> opponents;
-    for (std::size_t i = 0; i < ranked.size(); ++i)
-        opponents[ranked[i].state->tpn] = Opponent{static_cast<int>(i) + 1, ranked[i].state->name};
-
-    const int played = recorded_rounds(tournament_info);
-    const int columns = std::max(played, planned_rounds(tournament_info));
     Json rows = Json::array();
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-        const PlayerState& state = *ranked[i].state;
-        Json row = standings_row(ranked[i], in_use, static_cast<int>(i) + 1);
+    for (const StandingsRow& standing : ranked) {
+        Json row = standings_json(standing, in_use);
         Json cells = Json::array();
         for (int round = 1; round <= columns; ++round)
-            cells.push_back(crosstable_cell(round, state, opponents));
+            cells.push_back(cell_json(round, crosstable_cell(*standing.state, round, ranks), states, ranks));
         row["cells"] = std::move(cells);
-        row["colour_history"] = state.colours;
+        row["colour_history"] = standing.state->colours;
         rows.push_back(std::move(row));
     }
 
     Json table = Json::object();
     table["rounds"] = columns;
-    table["rounds_played"] = played;
+    table["rounds_played"] = recorded_rounds(tournament_info);
     table["tiebreak_keys"] = rows.empty() ? Json::array() : rows[0]["tiebreak_keys"];
     table["rows"] = std::move(rows);
     return table;

@@ -6,6 +6,7 @@
 #include "pairing_engine/tiebreaks.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,44 @@ namespace quorvane {
 inline const std::vector<std::pair<double, std::string>> RESULT_SYMBOL = {
     {1.0, "1"}, {0.5, "="}, {0.0, "0"}};
 std::string result_symbol(double points);
+
+// ---- Typed forms ----------------------------------------------------------------
+// The JSON structures below are made from these; the documents render them directly.
+
+// A standings row: the player's state (owned by the caller's state map) and its counts.
+struct StandingsRow {
+    const PlayerState* state = nullptr;
+    int rank = 0;
+    int wins = 0, draws = 0, losses = 0;  // game records, played or forfeited
+    int byes = 0, forfeits = 0;
+    int whites = 0, blacks = 0;  // games played over the board
+    std::vector<double> values;  // one per tie-break key, direct encounter 0.0
+
+    int played() const { return wins + draws + losses; }
+};
+
+// The rows of `states` in rank order for the given keys (used as given).
+std::vector<StandingsRow> rank_players(const Json& tournament_info, const std::vector<std::string>& keys,
+                                       const StateMap& states);
+
+// The keys `compute_standings` uses: the caller's when not empty, otherwise the tournament's.
+std::vector<std::string> tiebreaks_in_use(const Json& tournament_info, const std::vector<std::string>& keys);
+
+enum class CellKind { Pending, Bye, Absent, Game };
+
+struct CrosstableCell {
+    CellKind kind = CellKind::Pending;
+    const RoundRecord* record = nullptr;  // none when pending
+    std::string text;
+};
+
+// Rank by TPN, from rows in rank order.
+std::unordered_map<int, int> ranks_by_id(const std::vector<StandingsRow>& rows);
+// The number of round columns: the recorded rounds, or the planned ones when more.
+int crosstable_columns(const Json& tournament_info);
+CrosstableCell crosstable_cell(const PlayerState& player, int round, const std::unordered_map<int, int>& ranks);
+
+// ---- JSON structures ----------------------------------------------------------------
 
 // The context every calculator receives.
 TiebreakContext _context(const Json& tournament_info);

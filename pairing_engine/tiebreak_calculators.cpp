@@ -18,15 +18,6 @@ bool is_requested_unplayed(const RoundRecord& record) {
            (record.type == Type::Bye && (record.bye == BYE_HALF || record.bye == BYE_ZERO));
 }
 
-// True when there is a later recorded round and every later one is a VUR.
-bool followed_only_by_vurs(const PlayerState& player, int round) {
-    auto later = player.results.upper_bound(round);
-    if (later == player.results.end()) return false;
-    for (; later != player.results.end(); ++later)
-        if (!player.vurs.count(later->first)) return false;
-    return true;
-}
-
 double sum(const std::vector<Contribution>& terms) {
     double total = 0.0;
     for (const Contribution& term : terms) total += term.value;
@@ -64,16 +55,42 @@ double rounded_mean(const std::vector<int>& ratings) {
 // ---- Unplayed rounds --------------------------------------------------------------
 
 double adjusted_score(const PlayerState& player, int total_rounds) {
+    // Walked backwards, so that "followed only by VURs" is known at each round.
     double total = 0.0;
-    for (const auto& [round, record] : player.results) {
+    bool later_rounds = false;
+    bool later_all_vurs = true;
+    for (auto it = player.results.rbegin(); it != player.results.rend(); ++it) {
+        const auto& [round, record] = *it;
         const bool final_round = total_rounds != 0 && round >= total_rounds;
-        if (is_requested_unplayed(record) && (final_round || followed_only_by_vurs(player, round)))
+        const bool only_vurs_follow = later_rounds && later_all_vurs;
+        if (is_requested_unplayed(record) && (final_round || only_vurs_follow))
             total += 0.5;
         else
             total += record.points;
+        later_rounds = true;
+        later_all_vurs = later_all_vurs && player.vurs.count(round) != 0;
     }
     return total;
 }
+
+std::unordered_map<int, double> adjusted_scores(const StateMap& states, int total_rounds) {
+    std::unordered_map<int, double> scores;
+    scores.reserve(states.size());
+    for (const PlayerState& state : states) scores.emplace(state.tpn, adjusted_score(state, total_rounds));
+    return scores;
+}
+
+namespace {
+
+double adjusted_score_of(const PlayerState& opponent, const TiebreakContext& context) {
+    if (context.adjusted_scores) {
+        auto found = context.adjusted_scores->find(opponent.tpn);
+        if (found != context.adjusted_scores->end()) return found->second;
+    }
+    return adjusted_score(opponent, context.total_rounds);
+}
+
+}  // namespace
 
 std::vector<Contribution> contributions(const PlayerState& player, const StateMap& states,
                                         const TiebreakContext& context, bool weighted) {
@@ -84,7 +101,7 @@ std::vector<Contribution> contributions(const PlayerState& player, const StateMa
         term.round = round;
         if (over_the_board(record)) {
             const PlayerState* opponent = states.find(record.opponent);
-            term.value = opponent ? adjusted_score(*opponent, context.total_rounds) : 0.0;
+            term.value = opponent ? adjusted_score_of(*opponent, context) : 0.0;
         } else {
             term.value = player.score;  // the dummy opponent of art. 16.4
             term.vur = player.vurs.count(round) != 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct TiebreakContext {
     int total_rounds = 0;  // planned rounds, or the rounds played when none are planned
     int rounds_played = 0;
     double max_score = 0.0;  // one point per recorded round
+    // Adjusted scores by TPN, when the caller has worked them out once for the whole
+    // field; every Buchholz term would otherwise replay the opponent's rounds again.
+    const std::unordered_map<int, double>* adjusted_scores = nullptr;
 };
 
 using TiebreakCalculator = double (*)(const PlayerState& player, const StateMap& states,
@@ -82,6 +86,9 @@ double rating(const PlayerState& player, const StateMap& states, const TiebreakC
 // The player's score as it enters other players' tie-breaks (art. 16.3): requested
 // byes and absences in the final round, or followed only by VURs, count as draws.
 double adjusted_score(const PlayerState& player, int total_rounds);
+
+// Every player's adjusted score, by TPN.
+std::unordered_map<int, double> adjusted_scores(const StateMap& states, int total_rounds);
 
 // One term of Buchholz or Sonneborn-Berger.
 struct Contribution {
