@@ -184,6 +184,11 @@ Json colour_row(const PlayerState& state) {
     return out;
 }
 
+// The caller's keys when there are any, otherwise the tournament's.
+std::vector<std::string> tiebreaks_in_use(const Json& tournament_info, const std::vector<std::string>& keys) {
+    return keys.empty() ? _default_tiebreaks(tournament_info) : keys;
+}
+
 int planned_rounds(const Json& tournament_info) {
     return static_cast<int>(int_or(tournament_info, "rounds", 0));
 }
@@ -214,10 +219,6 @@ std::vector<StandingsRow> rank_players(const Json& tournament_info, const std::v
         _apply_direct_encounter(rows, states, keys);
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = static_cast<int>(i) + 1;
     return rows;
-}
-
-std::vector<std::string> tiebreaks_in_use(const Json& tournament_info, const std::vector<std::string>& keys) {
-    return keys.empty() ? _default_tiebreaks(tournament_info) : keys;
 }
 
 std::unordered_map<int, int> ranks_by_id(const std::vector<StandingsRow>& rows) {

@@ -36,9 +36,6 @@ struct StandingsRow {
 std::vector<StandingsRow> rank_players(const Json& tournament_info, const std::vector<std::string>& keys,
                                        const StateMap& states);
 
-// The keys `compute_standings` uses: the caller's when not empty, otherwise the tournament's.
-std::vector<std::string> tiebreaks_in_use(const Json& tournament_info, const std::vector<std::string>& keys);
-
 enum class CellKind { Pending, Bye, Absent, Game };
 
 struct CrosstableCell {
