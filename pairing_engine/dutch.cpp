@@ -21,26 +21,61 @@ bool ranks_before(const PlayerState* a, const PlayerState* b) {
 
 // ---- Partner orders -----------------------------------------------------------
 
-PartnerOrders::PartnerOrders(int size) : size_(std::max(size, 0)), half_(size_ / 2) {}
-
-int PartnerOrders::count(int position) const { return std::max(size_ - 1 - position, 0); }
-
-int PartnerOrders::at(int position, int k) const {
-    const int centre = position + half_;
-    if (centre <= position || centre >= size_) return size_ - 1 - k;  // all below the centre
-    if (k == 0) return centre;
-    const int below = centre - position - 1;
-    const int above = size_ - 1 - centre;
-    const int both = std::min(below, above);
-    if (k <= 2 * both) {
-        const int distance = (k + 1) / 2;
-        return k % 2 ? centre - distance : centre + distance;
-    }
-    const int beyond = both + (k - 2 * both);
-    return below > above ? centre - beyond : centre + beyond;
+PartnerCursor::PartnerCursor(int size, int position, const std::uint64_t* first_mask,
+                             const std::uint64_t* second_mask)
+    : size_(size), first_(position + 1), centre_(position + size / 2), first_mask_(first_mask),
+      second_mask_(second_mask) {
+    below_ = first_ < size_ ? highest_from(std::min(centre_, size_ - 1)) : -1;
+    above_ = centre_ + 1 < size_ ? lowest_from(centre_ + 1) : -1;
 }
 
-PartnerOrders _partner_orders(int size) { return PartnerOrders(size); }
+int PartnerCursor::next() {
+    if (below_ < 0 && above_ < 0) return -1;
+    if (above_ < 0 || (below_ >= 0 && centre_ - below_ <= above_ - centre_)) {
+        const int partner = below_;
+        below_ = highest_from(partner - 1);
+        return partner;
+    }
+    const int partner = above_;
+    above_ = lowest_from(partner + 1);
+    return partner;
+}
+
+int PartnerCursor::highest_from(int from) const {
+    if (from < first_) return -1;
+    const int lowest_word = first_ / 64;
+    int index = from / 64;
+    std::uint64_t bits = word(index) & (~std::uint64_t(0) >> (63 - from % 64));
+    for (;;) {
+        if (index == lowest_word) bits &= ~std::uint64_t(0) << (first_ % 64);
+        if (bits) return index * 64 + 63 - __builtin_clzll(bits);
+        if (--index < lowest_word) return -1;
+        bits = word(index);
+    }
+}
+
+int PartnerCursor::lowest_from(int from) const {
+    if (from >= size_) return -1;
+    const int last_word = (size_ - 1) / 64;
+    int index = from / 64;
+    std::uint64_t bits = word(index) & (~std::uint64_t(0) << (from % 64));
+    for (;;) {
+        if (index == last_word && size_ % 64) bits &= ~std::uint64_t(0) >> (64 - size_ % 64);
+        if (bits) return index * 64 + __builtin_ctzll(bits);
+        if (++index > last_word) return -1;
+        bits = word(index);
+    }
+}
+
+std::vector<std::vector<int>> _partner_orders(int size) {
+    const std::vector<std::uint64_t> everybody((std::max(size, 0) + 63) / 64, ~std::uint64_t(0));
+    std::vector<std::vector<int>> orders(std::max(size, 0));
+    for (int position = 0; position < size; ++position) {
+        PartnerCursor cursor(size, position, everybody.data(), everybody.data());
+        for (int partner; (partner = cursor.next()) >= 0;) orders[position].push_back(partner);
+    }
+    return orders;
+}
 
 // ---- One bracket ---------------------------------------------------------------
 
@@ -51,7 +86,7 @@ namespace {
 class PairFactsTable {
 public:
     template <class Make>
-    std::size_t slot(std::uint32_t key, Make&& make) {
+    std::size_t slot(std::uint64_t key, Make&& make) {
         if (2 * (facts_.size() + 1) > keys_.size()) grow();
         std::size_t at = probe(key);
         if (keys_[at] == 0) {
@@ -64,14 +99,15 @@ public:
     const PairInfo& operator[](std::size_t slot) const { return facts_[slot]; }
 
 private:
-    std::size_t probe(std::uint32_t key) const {
+    std::size_t probe(std::uint64_t key) const {
         const std::size_t mask = keys_.size() - 1;
-        std::size_t at = (key * 2654435761u) & mask;
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
         while (keys_[at] != 0 && keys_[at] != key + 1) at = (at + 1) & mask;
         return at;
     }
     void grow() {
-        std::vector<std::uint32_t> old_keys = std::move(keys_), old_slots = std::move(slots_);
+        std::vector<std::uint64_t> old_keys = std::move(keys_);
+        std::vector<std::uint32_t> old_slots = std::move(slots_);
         keys_.assign(std::max<std::size_t>(1024, 2 * old_keys.size()), 0);
         slots_.assign(keys_.size(), 0);
         for (std::size_t i = 0; i < old_keys.size(); ++i) {
@@ -82,7 +118,8 @@ private:
         }
     }
 
-    std::vector<std::uint32_t> keys_, slots_;  // keys_ holds key + 1; 0 is a free entry
+    std::vector<std::uint64_t> keys_;  // key + 1; 0 marks a free entry
+    std::vector<std::uint32_t> slots_;
     std::vector<PairInfo> facts_;
 };
 
@@ -95,7 +132,7 @@ struct BracketCandidates::Bracket {
             int limit, int budget)
         : players(std::move(bracket)), mdp_ids(std::move(ids)), context(context),
           may_float(std::move(may_float)), limit(limit), budget(budget),
-          n(static_cast<int>(players.size())), words((n + 63) / 64), orders(n) {
+          n(static_cast<int>(players.size())), words((n + 63) / 64) {
         std::stable_sort(players.begin(), players.end(), ranks_before);
         std::vector<CompatibilityFacts> facts;
         facts.reserve(players.size());
@@ -109,13 +146,11 @@ struct BracketCandidates::Bracket {
                 }
     }
 
-    bool compatible(int i, int j) const {
-        return compatibility[i * words + j / 64] >> (j % 64) & 1;
-    }
+    const std::uint64_t* compatible_with(int i) const { return &compatibility[i * words]; }
 
     // Slot of the facts of positions i < j, the higher-placed player first.
     std::size_t pair_facts(int i, int j) {
-        return facts.slot(static_cast<std::uint32_t>(i) * n + j, [&] {
+        return facts.slot(static_cast<std::uint64_t>(i) * n + j, [&] {
             return _pair_penalty(*players[i], *players[j], context, mdp_ids);
         });
     }
@@ -131,7 +166,6 @@ struct BracketCandidates::Bracket {
     int n;
     std::size_t words;
     std::vector<std::uint64_t> compatibility;
-    PartnerOrders orders;
     PairFactsTable facts;
 };
 
@@ -144,7 +178,8 @@ class Search {
 public:
     Search(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float)
         : b_(bracket), f_(float_target), may_float_(std::move(may_float)),
-          bound_(_perfect_penalty(bracket.players, float_target)), placed_(bracket.n, 0) {
+          bound_(_perfect_penalty(bracket.players, float_target)), placed_(bracket.n, 0),
+          free_(bracket.words, ~std::uint64_t(0)) {
         pairs_.reserve(bracket.n / 2);
         floats_.reserve(bracket.n);
     }
@@ -178,10 +213,8 @@ private:
         if (floats_left < 0 || floats_left > remaining) return;
 
         place(position);
-        const int partners = b_.orders.count(position);
-        for (int k = 0; k < partners; ++k) {
-            const int partner = b_.orders.at(position, k);
-            if (placed_[partner] || !b_.compatible(position, partner)) continue;
+        PartnerCursor partners(b_.n, position, b_.compatible_with(position), free_.data());
+        for (int partner; (partner = partners.next()) >= 0;) {
             const std::size_t slot = b_.pair_facts(position, partner);
             place(partner);
             pairs_.push_back({position, partner, slot});
@@ -234,10 +267,12 @@ private:
 
     void place(int position) {
         placed_[position] = 1;
+        free_[position / 64] &= ~(std::uint64_t(1) << (position % 64));
         ++placed_count_;
     }
     void unplace(int position) {
         placed_[position] = 0;
+        free_[position / 64] |= std::uint64_t(1) << (position % 64);
         --placed_count_;
     }
 
@@ -246,6 +281,7 @@ private:
     const std::vector<char> may_float_;
     const PenaltyVector bound_;
     std::vector<char> placed_;
+    std::vector<std::uint64_t> free_;  // the same, as bits set for the free positions
     int placed_count_ = 0;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
@@ -418,10 +454,13 @@ Json _emit(const std::optional<Boards>& boards, const PlayerState* bye) {
 
 namespace {
 
-// The first player in `order` whose absence lets the others be paired, with their boards.
+// The first player in `order` whose absence lets the others be paired, with their
+// boards. Players in `tried` are known not to work and are passed over.
 std::optional<std::pair<const PlayerState*, Boards>> first_workable_bye(
-    const Players& order, const Players& active, const DutchContext& context) {
+    const Players& order, const Players& active, const DutchContext& context,
+    const Players& tried = {}) {
     for (const PlayerState* bye : order) {
+        if (std::find(tried.begin(), tried.end(), bye) != tried.end()) continue;
         Players others;
         others.reserve(active.size() - 1);
         for (const PlayerState* player : active)
@@ -441,7 +480,8 @@ Json swiss_dutch(const Json& tournament_info, StateMap& states, int round_no) {
 
     if (active.size() % 2 == 0) return _emit(pair_round(active, context), nullptr);
 
-    auto paired = first_workable_bye(_bye_candidates(active), active, context);
+    const Players eligible = _bye_candidates(active);
+    auto paired = first_workable_bye(eligible, active, context);
     if (!paired) {
         // Nobody eligible lets the round be paired: the lowest ranked who does gets it.
         Players lowest_first = active;
@@ -451,7 +491,7 @@ Json swiss_dutch(const Json& tournament_info, StateMap& states, int round_no) {
                                  return a->pairing_score() < b->pairing_score();
                              return a->tpn > b->tpn;
                          });
-        paired = first_workable_bye(lowest_first, active, context);
+        paired = first_workable_bye(lowest_first, active, context, eligible);
     }
     if (!paired) return Json::array();
     return _emit(paired->second, paired->first);

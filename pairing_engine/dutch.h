@@ -5,6 +5,7 @@
 #include "pairing_engine/core.h"
 #include "pairing_engine/dutch_bracket.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,22 +25,30 @@ using Players = std::vector<const PlayerState*>;
 using Board = std::pair<const PlayerState*, const PlayerState*>;  // (White, Black)
 using Boards = std::vector<Board>;
 
-// The order in which a bracket position tries its partners: the positions after it,
-// nearest first to its counterpart in the other half (position + size / 2), the
-// lower one first at equal distance. Computed on demand, without listing them all.
-class PartnerOrders {
+// Partner order: a bracket position tries the positions after it nearest first to its
+// counterpart in the other half (position + size / 2), the lower one first at equal
+// distance. The cursor walks that order over the positions whose bit is set in both
+// masks (one bit per position, 64 to a word), skipping the others a word at a time.
+class PartnerCursor {
 public:
-    explicit PartnerOrders(int size);
-    int count(int position) const;
-    // The k-th partner of the position, 0 <= k < count(position).
-    int at(int position, int k) const;
+    PartnerCursor(int size, int position, const std::uint64_t* first_mask,
+                  const std::uint64_t* second_mask);
+    // The next partner, or -1 at the end.
+    int next();
 
 private:
-    int size_;
-    int half_;
+    std::uint64_t word(int index) const { return first_mask_[index] & second_mask_[index]; }
+    int highest_from(int from) const;  // highest available in [position + 1, from]
+    int lowest_from(int from) const;   // lowest available in [from, size - 1]
+
+    int size_, first_, centre_;
+    const std::uint64_t* first_mask_;
+    const std::uint64_t* second_mask_;
+    int below_, above_;  // the next candidates on either side of the centre, -1 for none
 };
 
-PartnerOrders _partner_orders(int size);
+// For every position of a bracket of that size, all its partners in partner order.
+std::vector<std::vector<int>> _partner_orders(int size);
 
 // Restricts who may be left unpaired; an empty test lets everybody float.
 using MayFloat = std::function<bool(const PlayerState&)>;

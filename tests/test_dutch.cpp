@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace quorvane {
@@ -70,28 +71,50 @@ TEST(PartnerOrders, CounterpartFirstThenFanningOut) {
         {5, {{2, 1, 3, 4}, {3, 2, 4}, {4, 3}, {4}, {}}},
         {2, {{1}, {}}},
         {1, {{}}},
+        {0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        const PartnerOrders orders = _partner_orders(c.size);
-        for (int i = 0; i < c.size; ++i) {
-            std::vector<int> got;
-            for (int k = 0; k < orders.count(i); ++k) got.push_back(orders.at(i, k));
-            EXPECT_EQ(got, c.orders[i]) << "position " << i;
-        }
+        EXPECT_EQ(_partner_orders(c.size), c.orders);
     }
 }
 
 TEST(PartnerOrders, EveryLaterPositionExactlyOnce) {
-    for (int size : {7, 10, 33}) {
-        const PartnerOrders orders(size);
+    for (int size : {7, 10, 33, 130}) {
+        const auto orders = _partner_orders(size);
         for (int i = 0; i < size; ++i) {
-            std::set<int> seen;
-            for (int k = 0; k < orders.count(i); ++k) seen.insert(orders.at(i, k));
+            std::set<int> seen(orders[i].begin(), orders[i].end());
+            EXPECT_EQ(seen.size(), orders[i].size());
             EXPECT_EQ(static_cast<int>(seen.size()), size - 1 - i);
             if (!seen.empty()) {
                 EXPECT_EQ(*seen.begin(), i + 1);
                 EXPECT_EQ(*seen.rbegin(), size - 1);
+            }
+        }
+    }
+}
+
+TEST(PartnerCursor, SkipsUnavailablePositionsAcrossWords) {
+    std::mt19937_64 random(7);
+    for (int size : {3, 64, 65, 150, 300}) {
+        const auto orders = _partner_orders(size);
+        const std::size_t words = (size + 63) / 64;
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<std::uint64_t> first(words), second(words);
+            for (std::size_t w = 0; w < words; ++w) {
+                first[w] = random() | random();  // dense
+                second[w] = trial % 2 ? random() & random() : ~std::uint64_t(0);
+            }
+            auto available = [&](int j) {
+                return (first[j / 64] & second[j / 64]) >> (j % 64) & 1;
+            };
+            for (int position = 0; position < size; ++position) {
+                std::vector<int> expected, got;
+                for (int j : orders[position])
+                    if (available(j)) expected.push_back(j);
+                PartnerCursor cursor(size, position, first.data(), second.data());
+                for (int j; (j = cursor.next()) >= 0;) got.push_back(j);
+                ASSERT_EQ(got, expected) << "size " << size << " position " << position;
             }
         }
     }
