@@ -43,4 +43,8 @@ int crosstable(const Arguments& arguments);
 int colours(const Arguments& arguments);
 int report(const Arguments& arguments);
 
+// Pairing commands.
+int pair(const Arguments& arguments);
+int scheduled(const Arguments& arguments);
+
 }  // namespace quorvane::cli

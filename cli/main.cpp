@@ -55,7 +55,9 @@ using Command = int (*)(const Arguments&);
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
+        {"pair", pair},
         {"resave", resave},
+        {"scheduled", scheduled},
         {"states", states},
         {"standings", standings},
         {"crosstable", crosstable},

@@ -1,0 +1,65 @@
+#include "pairing_engine/engine.h"
+
+#include "pairing_engine/acceleration.h"
+#include "pairing_engine/dutch.h"
+#include "pairing_engine/knockout.h"
+#include "pairing_engine/round_robin.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvane {
+
+const std::map<std::string, PairingFunction>& PAIRING_FUNCTIONS() {
+    static const std::map<std::string, PairingFunction> registry = {
+        {"swiss_dutch", swiss_dutch},
+        {"round_robin", round_robin},
+        {"double_round_robin", double_round_robin},
+        {"scheveningen", scheveningen},
+        {"single_elimination", single_elimination},
+        {"double_elimination", double_elimination},
+    };
+    return registry;
+}
+
+bool is_swiss_system(const std::string& key) {
+    return std::find(SWISS_SYSTEMS.begin(), SWISS_SYSTEMS.end(), key) != SWISS_SYSTEMS.end();
+}
+
+std::optional<std::string> system_key(const Json& tournament_info) {
+    const Json& key = member(member(tournament_info, "pairing_system"), "key");
+    if (key.is_string()) return key.get<std::string>();
+    return std::nullopt;
+}
+
+std::optional<Json> generate_next_round(const Json& tournament_info, std::optional<int> round_no) {
+    const std::optional<std::string> key = system_key(tournament_info);
+    if (!key) return std::nullopt;
+    const auto entry = PAIRING_FUNCTIONS().find(*key);
+    if (entry == PAIRING_FUNCTIONS().end()) return std::nullopt;
+
+    StateMap states = build_states(tournament_info);
+    const int round = round_no.value_or(next_round_number(tournament_info));
+    if (is_swiss_system(*key)) apply_acceleration(tournament_info, states, round);
+    const Json pairings = entry->second(tournament_info, states, round);
+    return sort_boards(pairings, states);
+}
+
+std::optional<int> scheduled_rounds(const Json& tournament_info) {
+    const int players = static_cast<int>(list_or_empty(tournament_info, "lop").size());
+    const std::string key = system_key(tournament_info).value_or("");
+    if (key == "round_robin") return round_robin_rounds(players);
+    if (key == "double_round_robin") return 2 * round_robin_rounds(players);
+    if (key == "scheveningen") return players / 2;
+    if (key == "single_elimination") {
+        int rounds = 0;
+        for (int size = bracket_size(players); size > 1; size /= 2) ++rounds;
+        return rounds;
+    }
+    auto planned = to_integer(member(tournament_info, "rounds"));
+    if (!planned || *planned < std::numeric_limits<int>::min() || *planned > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*planned);
+}
+
+}  // namespace quorvane
