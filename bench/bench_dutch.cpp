@@ -84,7 +84,23 @@ void BM_swiss_dutch_round_9(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peak_rss_megabytes();
 }
 
+// The pairing alone, on states replayed once.
+void BM_swiss_dutch_round_9_pairing_only(benchmark::State& state) {
+    const Json& info = late_round_history(static_cast<int>(state.range(0)));
+    quorvane::StateMap states = quorvane::build_states(info);
+    for (auto _ : state) benchmark::DoNotOptimize(quorvane::swiss_dutch(info, states, 9));
+    state.counters["peak_rss_MB"] = peak_rss_megabytes();
+}
+
 }  // namespace
+
+BENCHMARK(BM_swiss_dutch_round_9_pairing_only)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_swiss_dutch_round_9)
     ->Arg(100)
