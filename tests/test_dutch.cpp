@@ -1,5 +1,7 @@
 #include "pairing_engine/dutch.h"
 
+#include "pairing_engine/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -143,6 +145,15 @@ TEST(SwissDutch, FirstRounds) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(boards_text(pair(c.info)), c.boards);
     }
+}
+
+TEST(SwissDutch, AcceleratedFirstRoundThroughTheEngine) {
+    // The four highest rated carry a virtual point: two brackets of four.
+    const Json info = tournament(8, {}, {{"pairing_system", {{"key", "swiss_dutch"}}},
+                                         {"acceleration", "standard"}});
+    const std::optional<Json> entries = generate_next_round(info);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(boards_text(*entries), "1-3 4-2 5-7 8-6");
 }
 
 TEST(SwissDutch, EntriesInTheStoredForm) {
