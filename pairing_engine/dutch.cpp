@@ -134,13 +134,14 @@ struct BracketCandidates::Bracket {
           may_float(std::move(may_float)), limit(limit), budget(budget),
           n(static_cast<int>(players.size())), words((n + 63) / 64) {
         std::stable_sort(players.begin(), players.end(), ranks_before);
-        std::vector<CompatibilityFacts> facts;
-        facts.reserve(players.size());
-        for (const PlayerState* player : players) facts.push_back(compatibility_facts(*player, context));
+        std::vector<CompatibilityFacts> absolute;
+        absolute.reserve(players.size());
+        for (const PlayerState* player : players)
+            absolute.push_back(compatibility_facts(*player, context));
         compatibility.assign(static_cast<std::size_t>(n) * words, 0);
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j)
-                if (quorvane::compatible(facts[i], facts[j])) {
+                if (quorvane::compatible(absolute[i], absolute[j])) {
                     compatibility[i * words + j / 64] |= std::uint64_t(1) << (j % 64);
                     compatibility[j * words + i / 64] |= std::uint64_t(1) << (i % 64);
                 }
