@@ -237,6 +237,7 @@ std::string pairing_table(const PlayerNames& names, const Json& pairings, int ro
                       header_cells({"Board", "White", "Black", "Result"});
     int board = 0;
     for (const Json& entry : list_or_empty(pairings)) {
+        if (!entry.is_object()) continue;  // the replay skips such entries too
         if (auto kind = bye_type_of(entry)) {
             out += "<tr>" + cell("num", "\u2014") + cell("name", escape_html(names.of(bye_player_of(entry), "?"))) +
                    "<td class=\"bye\" colspan=\"2\">" + pairing_bye_text(*kind) + "</td></tr>";

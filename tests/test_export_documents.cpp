@@ -238,6 +238,42 @@ TEST(Sections, HostileTextNeverReachesTheDocumentUnescaped) {
     EXPECT_TRUE(contains(standings_csv(tournament), "\"<script>alert(\"\"x\"\")</script> & 'y'\""));
 }
 
+TEST(Sections, OddlyTypedDataRendersWithoutFailing) {
+    struct Case {
+        const char* name;
+        Json info;
+    };
+    Json typed = history(2, {{game(1, 2, "1-0")}});
+    typed["lop"][0]["rating"] = 2105;
+    typed["lop"][1]["id"] = "2";
+    typed["rounds"] = "5";
+    Json broken = history(2, {{game(1, 2, "1-0"), 7, nullptr}});
+    broken["rounds_played"].push_back({{"round", "x"}, {"pairings", nullptr}});
+    broken["rounds_played"].push_back(nullptr);
+    broken["lop"].push_back(nullptr);
+    broken["name"] = 42;
+    Json empty = Json::object();
+    empty["lop"] = nullptr;
+    empty["rounds_played"] = nullptr;
+    empty["tiebreaks"] = "buchholz";
+    const Case cases[] = {{"numbers and texts swapped", typed}, {"broken entries", broken}, {"null lists", empty}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tournament tournament = tournament_of(c.info);
+        EXPECT_NO_THROW({
+            build_html(tournament, {"standings", "crosstable", "colours", "rounds"});
+            standings_csv(tournament);
+            crosstable_csv(tournament);
+        });
+    }
+    const std::string document = build_html(tournament_of(typed), {"standings", "rounds"});
+    EXPECT_TRUE(contains(document, "<td class=\"num\">2105</td>"));
+    EXPECT_TRUE(contains(document, "<td class=\"name\">P1</td><td class=\"name\">P2</td>"));
+    EXPECT_TRUE(contains(document, "1 of 5 rounds played"));
+    EXPECT_EQ(pairings_section(tournament_of(broken), broken["rounds_played"][0]["pairings"], 1),
+              pairings_section(tournament_of(broken), Json::array({game(1, 2, "1-0")}), 1));
+}
+
 TEST(Sections, ReportTables) {
     std::vector<std::string> sections, csv;
     for (const auto& [key, builder] : SECTIONS()) sections.push_back(key);
