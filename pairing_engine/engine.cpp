@@ -4,6 +4,7 @@
 #include "pairing_engine/dutch.h"
 #include "pairing_engine/knockout.h"
 #include "pairing_engine/round_robin.h"
+#include "pairing_engine/scandinavian.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,6 +14,8 @@ namespace quorvane {
 const std::map<std::string, PairingFunction>& PAIRING_FUNCTIONS() {
     static const std::map<std::string, PairingFunction> registry = {
         {"swiss_dutch", swiss_dutch},
+        {"swiss_monrad", swiss_monrad},
+        {"swiss_danish", swiss_danish},
         {"round_robin", round_robin},
         {"double_round_robin", double_round_robin},
         {"scheveningen", scheveningen},

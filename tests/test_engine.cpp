@@ -12,8 +12,8 @@ using namespace test::data;
 using Boards = std::vector<std::string>;
 
 TEST(Registry, DispatchesEverySystem) {
-    for (const char* key : {"swiss_dutch", "round_robin", "double_round_robin", "scheveningen", "single_elimination",
-                            "double_elimination"}) {
+    for (const char* key : {"swiss_dutch", "swiss_monrad", "swiss_danish", "round_robin", "double_round_robin",
+                            "scheveningen", "single_elimination", "double_elimination"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(PAIRING_FUNCTIONS().count(key));
         EXPECT_TRUE(generate_next_round(tournament(key, 4)).has_value());

@@ -1,0 +1,125 @@
+#include "pairing_engine/scandinavian.h"
+
+#include "pairing_engine/colours.h"
+#include "pairing_engine/entries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_set>
+
+namespace quorvane {
+
+namespace {
+
+std::string initial_colour(const Json& tournament_info) {
+    std::string colour = text_or(tournament_info, "first_table_color", "");
+    for (char& c : colour) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return colour.empty() ? "white" : colour;
+}
+
+bool absolute_clash(const PlayerState& a, const PlayerState& b) {
+    const ColourPreference pa = a.colour_preference();
+    const ColourPreference pb = b.colour_preference();
+    return pa.strength == Strength::Absolute && pb.strength == Strength::Absolute && pa.colour == pb.colour;
+}
+
+class SequentialSearch {
+public:
+    SequentialSearch(const Ladder& ladder, bool avoid_rematch, bool avoid_colour_clash)
+        : ladder_(ladder), avoid_rematch_(avoid_rematch), avoid_colour_clash_(avoid_colour_clash),
+          paired_(ladder.size(), false) {}
+
+    std::optional<LadderPairs> run() {
+        if (!search()) return std::nullopt;
+        return pairs_;
+    }
+
+private:
+    bool allowed(const PlayerState& upper, const PlayerState& lower) const {
+        if (avoid_rematch_ && upper.has_met(lower.tpn)) return false;
+        if (avoid_colour_clash_ && absolute_clash(upper, lower)) return false;
+        return true;
+    }
+
+    bool search() {
+        const auto first = std::find(paired_.begin(), paired_.end(), false);
+        if (first == paired_.end()) return true;
+        // What is left unpaired decides whether the rest can succeed: never search it twice.
+        if (dead_ends_.count(paired_)) return false;
+        const std::size_t i = static_cast<std::size_t>(first - paired_.begin());
+        paired_[i] = true;
+        for (std::size_t j = i + 1; j < ladder_.size(); ++j) {
+            if (paired_[j] || !allowed(*ladder_[i], *ladder_[j])) continue;
+            paired_[j] = true;
+            pairs_.emplace_back(ladder_[i], ladder_[j]);
+            if (search()) return true;
+            pairs_.pop_back();
+            paired_[j] = false;
+        }
+        paired_[i] = false;
+        dead_ends_.insert(paired_);
+        return false;
+    }
+
+    const Ladder& ladder_;
+    const bool avoid_rematch_;
+    const bool avoid_colour_clash_;
+    std::vector<bool> paired_;
+    LadderPairs pairs_;
+    std::unordered_set<std::vector<bool>> dead_ends_;
+};
+
+// The ladder with the bye player of an odd field taken out, and that player.
+std::pair<Ladder, const PlayerState*> ladder_and_bye(const StateMap& states) {
+    Ladder ladder = active_states(states);
+    const PlayerState* bye = nullptr;
+    if (ladder.size() % 2 == 1) {
+        bye = _pick_bye(ladder);
+        ladder.erase(std::find(ladder.begin(), ladder.end(), bye));
+    }
+    return {ladder, bye};
+}
+
+Json coloured_entries(const LadderPairs& pairs, const PlayerState* bye, const std::string& initial) {
+    Json entries = Json::array();
+    for (const auto& [upper, lower] : pairs) {
+        const ColourAllocation colours = allocate_colours(*upper, *lower, initial);
+        entries.push_back(game_entry(colours.white->tpn, colours.black->tpn));
+    }
+    if (bye) entries.push_back(pab_entry(bye->tpn));
+    return entries;
+}
+
+}  // namespace
+
+const PlayerState* _pick_bye(const Ladder& ladder) {
+    if (ladder.empty()) return nullptr;
+    for (auto it = ladder.rbegin(); it != ladder.rend(); ++it)
+        if ((*it)->can_receive_pab()) return *it;
+    return ladder.back();
+}
+
+std::optional<LadderPairs> _sequential(const Ladder& ladder, bool avoid_rematch, bool avoid_colour_clash) {
+    if (ladder.size() % 2 != 0) return std::nullopt;
+    return SequentialSearch(ladder, avoid_rematch, avoid_colour_clash).run();
+}
+
+Json swiss_monrad(const Json& tournament_info, StateMap& states, int) {
+    if (active_states(states).size() < 2) return Json::array();
+    const auto [ladder, bye] = ladder_and_bye(states);
+    std::optional<LadderPairs> pairs = _sequential(ladder, true, true);
+    if (!pairs) pairs = _sequential(ladder, true, false);
+    if (!pairs) pairs = _sequential(ladder, false, false);
+    return coloured_entries(pairs.value_or(LadderPairs{}), bye, initial_colour(tournament_info));
+}
+
+Json swiss_danish(const Json& tournament_info, StateMap& states, int) {
+    if (active_states(states).size() < 2) return Json::array();
+    const auto [ladder, bye] = ladder_and_bye(states);
+    LadderPairs pairs;
+    for (std::size_t i = 0; i + 1 < ladder.size(); i += 2) pairs.emplace_back(ladder[i], ladder[i + 1]);
+    return coloured_entries(pairs, bye, initial_colour(tournament_info));
+}
+
+}  // namespace quorvane
