@@ -1,0 +1,309 @@
+#include "players_view.h"
+
+#include "i18n.h"
+#include "main_window.h"
+#include "pairing_engine/core.h"
+#include "theme.h"
+#include "tournament.h"
+#include "utils/drag_rows_table.h"
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QHeaderView>
+#include <QIcon>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <array>
+
+namespace quorvane {
+
+namespace {
+
+enum Column { ID, NAME, RATING, TITLE, CLUB, STATUS, REMOVE, COLUMN_COUNT };
+
+// The record key shown in each text column; editable columns write back to it.
+constexpr std::array<const char*, STATUS> COLUMN_KEYS = {"id", "name", "rating", "title", "club"};
+
+constexpr int FADED_DARK = 150;
+constexpr int FADED_LIGHT = 130;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string text_of(const QLineEdit* edit) { return trim(edit->text().toStdString()); }
+
+bool is_editable(int column) { return column == NAME || column == RATING || column == TITLE || column == CLUB; }
+
+bool is_centred(int column) { return column == ID || column == RATING || column == TITLE || column == STATUS; }
+
+QColor faded_colour() {
+    const int level = theme::is_dark() ? FADED_DARK : FADED_LIGHT;
+    return QColor(level, level, level);
+}
+
+QLabel* bold_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit* add_field(QVBoxLayout* layout, QWidget* parent, const QString& label, const char* object_name) {
+    layout->addWidget(new QLabel(label, parent));
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(object_name);
+    layout->addWidget(edit);
+    return edit;
+}
+
+QFrame* raised_panel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
+QTableWidgetItem* cell(const Json& player, int column, bool withdrawn) {
+    const QString text = column == STATUS ? (withdrawn ? i18n::tr("withdrawn") : i18n::tr("active"))
+                                          : q(text_or(player, COLUMN_KEYS[column], ""));
+    auto* item = new QTableWidgetItem(text);
+    if (!is_editable(column)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (is_centred(column)) item->setTextAlignment(Qt::AlignCenter);
+    if (withdrawn) item->setForeground(faded_colour());
+    return item;
+}
+
+}  // namespace
+
+Player::Player(Tournament& tournament, Ui& app) : tournament(tournament), app(app) {}
+
+void Player::setupGUI(QWidget* parent, QBoxLayout* layout) {
+    layout->addWidget(build_form_panel(parent));
+    layout->addWidget(build_list_panel(parent));
+    fill_list_with_players();
+}
+
+QWidget* Player::build_form_panel(QWidget* parent) {
+    QFrame* panel = raised_panel(parent);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    panel->setMinimumWidth(260);
+    panel->setMaximumWidth(320);
+    auto* layout = new QVBoxLayout(panel);
+
+    form_title = bold_label(i18n::tr("Add player"), panel);
+    form_title->setObjectName("form_title");
+    layout->addWidget(form_title);
+    first_name_edit = add_field(layout, panel, i18n::tr("First name"), "first_name_edit");
+    last_name_edit = add_field(layout, panel, i18n::tr("Last name"), "last_name_edit");
+    title_edit = add_field(layout, panel, i18n::tr("Title"), "title_edit");
+    title_edit->setPlaceholderText(i18n::tr("GM / IM / FM …"));
+    club_edit = add_field(layout, panel, i18n::tr("Club"), "club_edit");
+    rating_edit = add_field(layout, panel, i18n::tr("Rating"), "rating_edit");
+    rating_edit->setValidator(new QIntValidator(0, 4000, rating_edit));
+
+    main_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), panel);
+    main_button->setObjectName("main_button");
+    auto* clear_button = new QPushButton(i18n::tr("Clear"), panel);
+    clear_button->setObjectName("clear_button");
+    hint = new QLabel(panel);
+    hint->setObjectName("hint");
+    hint->setWordWrap(true);
+    hint->setStyleSheet("color: palette(mid);");
+    layout->addWidget(main_button);
+    layout->addWidget(clear_button);
+    layout->addWidget(hint);
+    layout->addStretch();
+
+    QObject::connect(main_button, &QPushButton::clicked, panel, [this] { add_player(); });
+    QObject::connect(clear_button, &QPushButton::clicked, panel, [this] { clear_player_form(); });
+    return panel;
+}
+
+QWidget* Player::build_list_panel(QWidget* parent) {
+    QFrame* panel = raised_panel(parent);
+    panel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(panel);
+
+    list_title = bold_label(QString(), panel);
+    list_title->setObjectName("list_title");
+    layout->addWidget(list_title);
+
+    table = new TableWidgetDragRows(panel);
+    table->setObjectName("table");
+    table->setColumnCount(COLUMN_COUNT);
+    table->setHorizontalHeaderLabels({i18n::tr("#"), i18n::tr("Name"), i18n::tr("Rating"), i18n::tr("Title"),
+                                      i18n::tr("Club"), i18n::tr("Status"), QString()});
+    table->verticalHeader()->setVisible(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setMinimumWidth(320);
+    layout->addWidget(table);
+
+    auto* buttons = new QHBoxLayout;
+    auto* edit_button = new QPushButton(i18n::tr("Edit selected"), panel);
+    edit_button->setObjectName("edit_button");
+    auto* withdraw_button = new QPushButton(i18n::tr("Withdraw / reinstate"), panel);
+    withdraw_button->setObjectName("withdraw_button");
+    withdraw_button->setToolTip(i18n::tr("A withdrawn player is no longer paired (FIDE C.04.2 D.5)."));
+    buttons->addWidget(edit_button);
+    buttons->addWidget(withdraw_button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    QObject::connect(table, &QTableWidget::cellChanged, panel,
+                     [this](int row, int column) { _cell_edited(row, column); });
+    QObject::connect(edit_button, &QPushButton::clicked, panel, [this] { _edit_selected(); });
+    QObject::connect(withdraw_button, &QPushButton::clicked, panel, [this] { _toggle_withdrawn(); });
+    return panel;
+}
+
+void Player::fill_list_with_players(const std::optional<Json>& players) {
+    const Json& list = players ? list_or_empty(*players) : list_or_empty(tournament.get_info(), "lop");
+    int active = 0;
+    for (const Json& player : list)
+        if (!flag_or(player, "withdrawn", false)) ++active;
+    list_title->setText(i18n::fill(i18n::tr("Players — %s entered, %s active"),
+                                   {QString::number(list.size()), QString::number(active)}));
+
+    const bool was_blocked = table->blockSignals(true);
+    table->setRowCount(static_cast<int>(list.size()));
+    int row = 0;
+    for (const Json& player : list) {
+        const bool withdrawn = flag_or(player, "withdrawn", false);
+        for (int column = ID; column <= STATUS; ++column) table->setItem(row, column, cell(player, column, withdrawn));
+        auto* remove_button = new QPushButton(QStringLiteral("✕"), table);
+        remove_button->setToolTip(i18n::tr("Remove, or withdraw if they have already played."));
+        const std::optional<int> id = player_id(member(player, "id"));
+        QObject::connect(remove_button, &QPushButton::clicked, table, [this, id] {
+            if (id) _remove(*id);
+        });
+        table->setCellWidget(row, REMOVE, remove_button);
+        ++row;
+    }
+    table->blockSignals(was_blocked);
+
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(NAME, QHeaderView::Stretch);
+}
+
+std::optional<int> Player::player_in_row(int row) const {
+    const QTableWidgetItem* item = row >= 0 ? table->item(row, ID) : nullptr;
+    if (!item) return std::nullopt;
+    const std::optional<int> id = player_id(Json(item->text().toStdString()));
+    if (!id || !tournament.player_by_id(*id)) return std::nullopt;
+    return id;
+}
+
+std::optional<int> Player::selected_player() const { return player_in_row(table->currentRow()); }
+
+void Player::_cell_edited(int row, int column) {
+    if (!is_editable(column)) return;
+    const std::optional<int> id = player_in_row(row);
+    const QTableWidgetItem* item = table->item(row, column);
+    if (!id || !item) return;
+    Json& player = *tournament.player_by_id(*id);
+    const std::string text = item->text().toStdString();
+    // Rows moved by dragging arrive as changed cells too; only a real correction is written.
+    if (has_member(player, COLUMN_KEYS[column]) && text_or(player, COLUMN_KEYS[column], "") == text) return;
+    player[COLUMN_KEYS[column]] = text;
+    app.autosave();
+}
+
+void Player::_edit_selected() {
+    const std::optional<int> id = selected_player();
+    if (!id) {
+        QMessageBox::information(table->window(), i18n::tr("Edit player"), i18n::tr("Select a player first."));
+        return;
+    }
+    const Json& player = *tournament.player_by_id(*id);
+    const QString name = q(text_or(player, "name", ""));
+    const int space = name.indexOf(' ');
+    last_name_edit->setText(space < 0 ? name : name.left(space));
+    first_name_edit->setText(space < 0 ? QString() : name.mid(space + 1));
+    title_edit->setText(q(text_or(player, "title", "")));
+    club_edit->setText(q(text_or(player, "club", "")));
+    rating_edit->setText(q(text_or(player, "rating", "")));
+    editing_id = id;
+    main_button->setText(i18n::tr("Save changes"));
+    form_title->setText(i18n::fill(i18n::tr("Edit player #%s"), {QString::number(*id)}));
+}
+
+void Player::add_player() {
+    const std::string first = text_of(first_name_edit);
+    const std::string last = text_of(last_name_edit);
+    if (first.empty() || last.empty()) {
+        QMessageBox::warning(table->window(), i18n::tr("Field required"),
+                             i18n::tr("First name and last name are both required."));
+        return;
+    }
+    const std::string name = last + " " + first;
+    const std::string title = text_of(title_edit);
+    const std::string club = text_of(club_edit);
+    const std::string rating_text = text_of(rating_edit);
+    const std::string rating = rating_text.empty() ? "0" : rating_text;
+
+    if (editing_id) {
+        if (Json* player = tournament.player_by_id(*editing_id)) {
+            (*player)["name"] = name;
+            (*player)["title"] = title;
+            (*player)["club"] = club;
+            (*player)["rating"] = rating;
+        }
+    } else {
+        tournament.add_player(name, title, club, rating);
+    }
+    clear_player_form();
+    fill_list_with_players();
+    app.autosave();
+}
+
+void Player::clear_player_form() {
+    for (QLineEdit* edit : {first_name_edit, last_name_edit, title_edit, club_edit, rating_edit}) edit->clear();
+    show_adding_state();
+    hint->setText(i18n::tr("Double-click a cell in the list to correct it."));
+}
+
+void Player::show_adding_state() {
+    editing_id.reset();
+    main_button->setText(i18n::tr("Add player"));
+    form_title->setText(i18n::tr("Add player"));
+}
+
+void Player::_toggle_withdrawn() {
+    const std::optional<int> id = selected_player();
+    if (!id) {
+        QMessageBox::information(table->window(), i18n::tr("Withdraw"), i18n::tr("Select a player first."));
+        return;
+    }
+    tournament.set_withdrawn(*id, !tournament.is_withdrawn(*id));
+    fill_list_with_players();
+    app.autosave();
+}
+
+void Player::_remove(int id) {
+    const Json* player = tournament.player_by_id(id);
+    if (!player) return;
+    if (tournament.has_played(id)) {
+        const QString question =
+            i18n::fill(i18n::tr("%s has already played. Deleting them would invalidate the rounds already "
+                                "recorded.\n\nWithdraw them instead?"),
+                       {q(text_or(*player, "name", ""))});
+        const auto answer = QMessageBox::question(table->window(), i18n::tr("This player has games"), question,
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) tournament.set_withdrawn(id, true);
+    } else {
+        tournament.remove_player(id);
+    }
+    fill_list_with_players();
+    app.autosave();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,380 @@
+// The players view: the list, the form in its two states, in-place edits,
+// withdrawal and removal, each change written back by the main window.
+#include "i18n.h"
+#include "main_window.h"
+#include "modal_answers.h"
+#include "players_view.h"
+#include "qstring_printer.h"
+#include "settings_sandbox.h"
+#include "support/helpers.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+enum Column { ID, NAME, RATING, TITLE, CLUB, STATUS, REMOVE };
+
+// Six players: 1-4 played round 1, 5 only had the bye, 6 never appeared.
+// Player 3 is stored the way older files have it: numeric rating, no club.
+const char* const TOURNAMENT = R"({
+    "name": "Club Championship", "location": "", "date": "05.03.2026", "rounds": 5, "path": null,
+    "pairing_system": {"key": "scheveningen", "name": "Scheveningen System"},
+    "first_table_color": "white", "bye_points": 1.0, "tiebreaks": null,
+    "acceleration": {"mode": "none", "rounds": 2},
+    "lop": [
+        {"id": 1, "name": "Ilić Ana", "title": "IM", "club": "ŠK Novi Sad", "rating": "2105", "fide_id": "931"},
+        {"id": 2, "name": "Morvath Pel", "title": "", "club": "", "rating": "1980"},
+        {"id": 3, "name": "Tisane", "title": "", "rating": 1500},
+        {"id": 4, "name": "Van der Berg Jan", "title": "FM", "club": "Delft", "rating": "2200", "withdrawn": true},
+        {"id": 5, "name": "Byeonly Bo", "title": "", "club": "", "rating": "0"},
+        {"id": 6, "name": "Never Played", "title": "", "club": "", "rating": "1200"}
+    ],
+    "rounds_played": [{"round": 1, "pairings": [
+        {"white_id": 1, "black_id": 2, "result": "1-0"},
+        {"white_id": 3, "black_id": 4, "result": "0.5-0.5"},
+        {"bye": 5, "type": "pab"}]}]
+})";
+
+class PlayersView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = scratch.file("club.json");
+        test::write_file(path, TOURNAMENT);
+        Tournament loaded;
+        ASSERT_TRUE(loaded.set_info(path));
+        app = std::make_unique<Ui>(loaded);
+        host = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(host.get());
+        view = std::make_unique<Player>(*app->tournament(), *app);
+        view->setupGUI(host.get(), layout);
+        host->resize(1000, 600);
+        host->show();
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* found = host->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    Json& info() { return app->tournament()->get_info(); }
+    Json& players() { return info()["lop"]; }
+    Json on_disk() const { return Json::parse(test::read_file(path)); }
+    QTableWidget* table() { return child<QTableWidget>("table"); }
+    QString text(const char* field) { return child<QLineEdit>(field)->text(); }
+
+    void type(const char* field, const QString& text) {
+        QLineEdit* edit = child<QLineEdit>(field);
+        edit->clear();
+        edit->insert(text);
+    }
+
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+
+    int row_of(int id) {
+        for (int row = 0; row < table()->rowCount(); ++row)
+            if (table()->item(row, ID)->text() == QString::number(id)) return row;
+        return -1;
+    }
+
+    void select(int id) { table()->setCurrentCell(row_of(id), NAME); }
+
+    void press_remove(int id) {
+        auto* button = qobject_cast<QPushButton*>(table()->cellWidget(row_of(id), REMOVE));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::vector<long long> ids() {
+        std::vector<long long> found;
+        for (const Json& player : players()) found.push_back(int_or(player, "id", -1));
+        return found;
+    }
+
+    void expect_saved() { EXPECT_EQ(on_disk(), info()) << "every change is written at once"; }
+
+    test::SettingsSandbox settings;
+    test::ScratchDir scratch;
+    std::string path;
+    std::unique_ptr<Ui> app;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<Player> view;
+};
+
+TEST_F(PlayersView, ListShowsTheEntryList) {
+    EXPECT_EQ(child<QLabel>("list_title")->text(),
+              i18n::fill(i18n::tr("Players — %s entered, %s active"), {"6", "5"}));
+    ASSERT_EQ(table()->rowCount(), 6);
+    ASSERT_EQ(table()->columnCount(), 7);
+    EXPECT_EQ(table()->horizontalHeaderItem(REMOVE)->text(), QString());
+
+    struct Case {
+        int row;
+        std::vector<QString> cells;
+    };
+    const std::vector<Case> cases = {
+        {0, {"1", "Ilić Ana", "2105", "IM", "ŠK Novi Sad", i18n::tr("active")}},
+        {2, {"3", "Tisane", "1500", "", "", i18n::tr("active")}},
+        {3, {"4", "Van der Berg Jan", "2200", "FM", "Delft", i18n::tr("withdrawn")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (int column = ID; column <= STATUS; ++column)
+            EXPECT_EQ(table()->item(c.row, column)->text(), c.cells[static_cast<std::size_t>(column)]) << column;
+    }
+    for (int column = ID; column <= STATUS; ++column) {
+        SCOPED_TRACE(column);
+        const QTableWidgetItem* item = table()->item(0, column);
+        EXPECT_EQ(bool(item->flags() & Qt::ItemIsEditable), column != ID && column != STATUS);
+        EXPECT_EQ(item->textAlignment() == Qt::AlignCenter,
+                  column == ID || column == RATING || column == TITLE || column == STATUS);
+    }
+    auto* remove = qobject_cast<QPushButton*>(table()->cellWidget(0, REMOVE));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "✕");
+    EXPECT_EQ(remove->toolTip(), i18n::tr("Remove, or withdraw if they have already played."));
+}
+
+TEST_F(PlayersView, WithdrawnRowsAreFaded) {
+    const int level = theme::is_dark() ? 150 : 130;
+    for (int column = ID; column <= STATUS; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(table()->item(3, column)->foreground().color(), QColor(level, level, level));
+        EXPECT_EQ(table()->item(0, column)->foreground().style(), Qt::NoBrush);
+    }
+}
+
+TEST_F(PlayersView, EditSelectedSplitsTheNameAtTheFirstSpace) {
+    struct Case {
+        int id;
+        QString last;
+        QString first;
+        QString rating;
+    };
+    const std::vector<Case> cases = {
+        {1, "Ilić", "Ana", "2105"},
+        {3, "Tisane", "", "1500"},
+        {4, "Van", "der Berg Jan", "2200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        select(c.id);
+        click("edit_button");
+        EXPECT_EQ(text("last_name_edit"), c.last);
+        EXPECT_EQ(text("first_name_edit"), c.first);
+        EXPECT_EQ(text("rating_edit"), c.rating);
+        EXPECT_EQ(view->editing_id, c.id);
+        EXPECT_EQ(child<QPushButton>("main_button")->text(), i18n::tr("Save changes"));
+        EXPECT_EQ(child<QLabel>("form_title")->text(), i18n::fill(i18n::tr("Edit player #%s"), {QString::number(c.id)}));
+    }
+    EXPECT_EQ(text("title_edit"), "FM");
+    EXPECT_EQ(text("club_edit"), "Delft");
+}
+
+TEST_F(PlayersView, SavingAnEditKeepsTheRecordsOtherKeys) {
+    select(1);
+    click("edit_button");
+    type("first_name_edit", " Ana Marija ");
+    type("rating_edit", "2111");
+    type("club_edit", "");
+    click("main_button");
+    EXPECT_EQ(players()[0], Json::parse(R"({"id": 1, "name": "Ilić Ana Marija", "title": "IM", "club": "",
+                                            "rating": "2111", "fide_id": "931"})"));
+    EXPECT_EQ(players().size(), 6u);
+    EXPECT_FALSE(view->editing_id);
+    EXPECT_EQ(child<QPushButton>("main_button")->text(), i18n::tr("Add player"));
+    EXPECT_EQ(child<QLabel>("form_title")->text(), i18n::tr("Add player"));
+    EXPECT_EQ(text("first_name_edit"), "");
+    EXPECT_EQ(table()->item(0, NAME)->text(), "Ilić Ana Marija");
+    expect_saved();
+}
+
+TEST_F(PlayersView, AddingTakesTheNextIdAndNoTeam) {
+    press_remove(6);
+    type("first_name_edit", "Ana");
+    type("last_name_edit", "Ilić");
+    type("title_edit", " wgm ");
+    click("main_button");
+    EXPECT_EQ(players().back(),
+              Json::parse(R"({"id": 6, "name": "Ilić Ana", "title": "wgm", "club": "", "rating": "0"})"));
+    type("first_name_edit", "Bo");
+    type("last_name_edit", "Kern");
+    type("rating_edit", "1800");
+    click("main_button");
+    EXPECT_EQ(ids(), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(text_or(players().back(), "rating", ""), "1800");
+    EXPECT_FALSE(has_member(players().back(), "team")) << "the players view knows no teams";
+    EXPECT_EQ(table()->rowCount(), 7);
+    EXPECT_EQ(child<QLabel>("list_title")->text(),
+              i18n::fill(i18n::tr("Players — %s entered, %s active"), {"7", "6"}));
+    expect_saved();
+}
+
+TEST_F(PlayersView, MissingNameWarnsAndKeepsTheFormAndItsState) {
+    select(2);
+    click("edit_button");
+    type("first_name_edit", "  ");
+    const Json before = info();
+    auto seen = test::answer_next_message_box();
+    click("main_button");
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->title, i18n::tr("Field required"));
+    EXPECT_EQ(seen->text, i18n::tr("First name and last name are both required."));
+    EXPECT_EQ(info(), before);
+    EXPECT_EQ(view->editing_id, 2);
+    EXPECT_EQ(text("last_name_edit"), "Morvath");
+    EXPECT_EQ(text("rating_edit"), "1980");
+}
+
+TEST_F(PlayersView, WithoutASelectionEditAndWithdrawAskForOne) {
+    struct Case {
+        const char* button;
+        QString title;
+    };
+    for (const Case& c : std::vector<Case>{{"edit_button", i18n::tr("Edit player")},
+                                           {"withdraw_button", i18n::tr("Withdraw")}}) {
+        SCOPED_TRACE(c.button);
+        table()->setCurrentCell(-1, -1);
+        const Json before = info();
+        auto seen = test::answer_next_message_box();
+        click(c.button);
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, c.title);
+        EXPECT_EQ(seen->text, i18n::tr("Select a player first."));
+        EXPECT_EQ(info(), before);
+        EXPECT_FALSE(view->editing_id);
+    }
+}
+
+TEST_F(PlayersView, WithdrawAndReinstateToggle) {
+    select(2);
+    click("withdraw_button");
+    EXPECT_TRUE(app->tournament()->is_withdrawn(2));
+    EXPECT_EQ(table()->item(row_of(2), STATUS)->text(), i18n::tr("withdrawn"));
+    EXPECT_NE(table()->item(row_of(2), NAME)->foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(child<QLabel>("list_title")->text(),
+              i18n::fill(i18n::tr("Players — %s entered, %s active"), {"6", "4"}));
+    expect_saved();
+
+    select(2);
+    click("withdraw_button");
+    EXPECT_FALSE(app->tournament()->is_withdrawn(2));
+    EXPECT_EQ(table()->item(row_of(2), STATUS)->text(), i18n::tr("active"));
+    expect_saved();
+}
+
+TEST_F(PlayersView, RemovingAPlayerWhoNeverPlayedDeletesThemAndKeepsTheIds) {
+    press_remove(6);
+    EXPECT_EQ(ids(), (std::vector<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(table()->rowCount(), 5);
+    expect_saved();
+}
+
+TEST_F(PlayersView, RemovingAPlayerWithGamesOffersWithdrawal) {
+    struct Case {
+        const char* name;
+        int id;
+        QMessageBox::StandardButton answer;
+        bool withdrawn;
+    };
+    const std::vector<Case> cases = {
+        {"only a bye, No", 5, QMessageBox::No, false},
+        {"only a bye, Yes", 5, QMessageBox::Yes, true},
+        {"played a game, Yes", 2, QMessageBox::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto seen = test::answer_next_message_box(c.answer);
+        press_remove(c.id);
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, i18n::tr("This player has games"));
+        const QString name = QString::fromStdString(text_or(*app->tournament()->player_by_id(c.id), "name", ""));
+        EXPECT_EQ(seen->text, i18n::fill(i18n::tr("%s has already played. Deleting them would invalidate the "
+                                                  "rounds already recorded.\n\nWithdraw them instead?"),
+                                         {name}));
+        EXPECT_EQ(seen->default_button, QMessageBox::Yes);
+        EXPECT_EQ(players().size(), 6u) << "a player with a recorded round is never deleted";
+        EXPECT_EQ(app->tournament()->is_withdrawn(c.id), c.withdrawn);
+        expect_saved();
+    }
+}
+
+TEST_F(PlayersView, CellEditsAreStoredAsTyped) {
+    struct Case {
+        int column;
+        const char* key;
+        QString typed;
+    };
+    const std::vector<Case> cases = {
+        {NAME, "name", "Ilić-Kovač Ana"},
+        {RATING, "rating", "abc"},
+        {TITLE, "title", "WGM"},
+        {CLUB, "club", " ŠK Bačka "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        table()->item(0, c.column)->setText(c.typed);
+        EXPECT_EQ(member(players()[0], c.key), c.typed.toStdString());
+        expect_saved();
+    }
+    EXPECT_EQ(member(players()[2], "rating"), 1500) << "other records untouched";
+}
+
+TEST_F(PlayersView, CellsThatChangeNothingWriteNothing) {
+    const std::string before = test::read_file(path);
+    table()->setItem(2, RATING, new QTableWidgetItem("1500"));  // what a dragged row brings along
+    EXPECT_EQ(member(players()[2], "rating"), 1500);
+    table()->item(2, STATUS)->setText("whatever");
+    EXPECT_EQ(test::read_file(path), before);
+}
+
+TEST_F(PlayersView, EditingARowWhosePlayerIsGoneIsIgnored) {
+    players().erase(players().begin() + 5);
+    const Json before = info();
+    table()->item(5, NAME)->setText("Somebody Else");
+    EXPECT_EQ(info(), before);
+}
+
+TEST_F(PlayersView, SavingAnEditOfADeletedPlayerChangesNothing) {
+    select(6);
+    click("edit_button");
+    press_remove(6);
+    type("first_name_edit", "Returned");
+    click("main_button");
+    EXPECT_EQ(ids(), (std::vector<long long>{1, 2, 3, 4, 5}));
+    for (const Json& player : players()) EXPECT_NE(text_or(player, "name", ""), "Played Returned");
+    EXPECT_FALSE(view->editing_id);
+    EXPECT_EQ(child<QPushButton>("main_button")->text(), i18n::tr("Add player"));
+    EXPECT_EQ(text("last_name_edit"), "");
+}
+
+TEST_F(PlayersView, HintAppearsFromTheFirstClearing) {
+    EXPECT_EQ(child<QLabel>("hint")->text(), QString());
+    click("clear_button");
+    EXPECT_EQ(child<QLabel>("hint")->text(), i18n::tr("Double-click a cell in the list to correct it."));
+}
+
+TEST_F(PlayersView, RatingFieldTakesOnlyWholeNumbersUpTo4000) {
+    QLineEdit* rating = child<QLineEdit>("rating_edit");
+    QTest::keyClicks(rating, "12a.5");
+    EXPECT_EQ(rating->text(), "125");
+    rating->clear();
+    QTest::keyClicks(rating, "40001");
+    EXPECT_EQ(rating->text(), "4000");
+}
+
+}  // namespace
+}  // namespace quorvane
