@@ -212,7 +212,7 @@ void Player::_cell_edited(int row, int column) {
     Json& player = *tournament.player_by_id(*id);
     const std::string text = item->text().toStdString();
     // Rows moved by dragging arrive as changed cells too; only a real correction is written.
-    if (has_member(player, COLUMN_KEYS[column]) && text_or(player, COLUMN_KEYS[column], "") == text) return;
+    if (text_or(player, COLUMN_KEYS[column], "") == text) return;
     player[COLUMN_KEYS[column]] = text;
     app.autosave();
 }

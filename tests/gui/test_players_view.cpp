@@ -8,6 +8,7 @@
 #include "settings_sandbox.h"
 #include "support/helpers.h"
 #include "theme.h"
+#include "utils/drag_rows_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -339,6 +340,27 @@ TEST_F(PlayersView, CellsThatChangeNothingWriteNothing) {
     EXPECT_EQ(member(players()[2], "rating"), 1500);
     table()->item(2, STATUS)->setText("whatever");
     EXPECT_EQ(test::read_file(path), before);
+}
+
+TEST_F(PlayersView, DraggedRowsChangeOnlyWhatIsShown) {
+    const std::string before = test::read_file(path);
+    auto* rows = qobject_cast<TableWidgetDragRows*>(table());
+    ASSERT_NE(rows, nullptr);
+    rows->setCurrentCell(2, NAME);
+    rows->selectRow(2);
+    rows->move_selected_rows(0);
+    EXPECT_EQ(rows->item(0, NAME)->text(), "Tisane");
+    EXPECT_EQ(ids(), (std::vector<long long>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(test::read_file(path), before) << "moving a row is no edit";
+
+    // The moved row keeps its button and still names its own player.
+    auto seen = test::answer_next_message_box(QMessageBox::No);
+    QTest::mouseClick(qobject_cast<QPushButton*>(rows->cellWidget(0, REMOVE)), Qt::LeftButton);
+    EXPECT_TRUE(seen->shown);
+    EXPECT_TRUE(seen->text.startsWith("Tisane "));
+    rows->item(row_of(3), CLUB)->setText("Delft");
+    EXPECT_EQ(member(players()[2], "club"), "Delft");
+    EXPECT_EQ(table()->item(0, NAME)->text(), "Ilić Ana") << "the refill shows the list order again";
 }
 
 TEST_F(PlayersView, EditingARowWhosePlayerIsGoneIsIgnored) {
