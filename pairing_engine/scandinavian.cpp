@@ -2,11 +2,11 @@
 
 #include "pairing_engine/colours.h"
 #include "pairing_engine/entries.h"
+#include "pairing_engine/matching.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <unordered_set>
 
 namespace quorvane {
 
@@ -31,7 +31,7 @@ public:
           paired_(ladder.size(), false) {}
 
     std::optional<LadderPairs> run() {
-        if (!search()) return std::nullopt;
+        if (!completable() || !search()) return std::nullopt;
         return pairs_;
     }
 
@@ -42,23 +42,37 @@ private:
         return true;
     }
 
+    // Whether the players not yet paired can still all be paired.
+    bool completable() const {
+        std::vector<const PlayerState*> free;
+        for (std::size_t k = 0; k < ladder_.size(); ++k)
+            if (!paired_[k]) free.push_back(ladder_[k]);
+        return has_perfect_matching(static_cast<int>(free.size()), [&](int a, int b) {
+            return allowed(*free[static_cast<std::size_t>(a)], *free[static_cast<std::size_t>(b)]);
+        });
+    }
+
+    // The nearest allowed partner is tried as it comes; once a try has failed, the
+    // further ones are first checked for a completion, so that a dead end is never
+    // searched through (the pairing found is the same, without the exponential walk).
     bool search() {
         const auto first = std::find(paired_.begin(), paired_.end(), false);
         if (first == paired_.end()) return true;
-        // What is left unpaired decides whether the rest can succeed: never search it twice.
-        if (dead_ends_.count(paired_)) return false;
         const std::size_t i = static_cast<std::size_t>(first - paired_.begin());
         paired_[i] = true;
+        bool failed_once = false;
         for (std::size_t j = i + 1; j < ladder_.size(); ++j) {
             if (paired_[j] || !allowed(*ladder_[i], *ladder_[j])) continue;
             paired_[j] = true;
-            pairs_.emplace_back(ladder_[i], ladder_[j]);
-            if (search()) return true;
-            pairs_.pop_back();
+            if (!failed_once || completable()) {
+                pairs_.emplace_back(ladder_[i], ladder_[j]);
+                if (search()) return true;
+                pairs_.pop_back();
+                failed_once = true;
+            }
             paired_[j] = false;
         }
         paired_[i] = false;
-        dead_ends_.insert(paired_);
         return false;
     }
 
@@ -67,7 +81,6 @@ private:
     const bool avoid_colour_clash_;
     std::vector<bool> paired_;
     LadderPairs pairs_;
-    std::unordered_set<std::vector<bool>> dead_ends_;
 };
 
 // The ladder with the bye player of an odd field taken out, and that player.

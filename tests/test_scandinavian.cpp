@@ -1,5 +1,6 @@
 #include "fixtures/tournament_data.h"
 #include "pairing_engine/engine.h"
+#include "pairing_engine/round_robin.h"
 #include "pairing_engine/scandinavian.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ TEST(Scandinavian, SequentialPassesRelaxOneRuleAtATime) {
     ASSERT_EQ(plain->size(), 1u);
     EXPECT_EQ((*plain)[0].first->tpn, 1);
     EXPECT_EQ((*plain)[0].second->tpn, 2);
+}
+
+TEST(Scandinavian, MonradFallsBackToThePlainLadderWhenEveryArrangementRepeats) {
+    // 4, 5 and 6 have met everybody: whoever they meet now, it is a repeat.
+    Json info = tournament("swiss_monrad", 6);
+    for (int round = 1; round <= 5; ++round) {
+        Json pairings = Json::array();
+        for (auto [white, black] : berger_pairs(6, round)) {
+            if (white <= 3 && black <= 3) continue;
+            pairings.push_back(game(white, black, white > 3 && black > 3 ? "=" : white > 3 ? "0-1" : "1-0"));
+        }
+        record_round(info, pairings);
+    }
+    const StateMap states = build_states(info);
+    const Ladder ladder = active_states(states);
+    EXPECT_FALSE(_sequential(ladder, true, false));
+    EXPECT_EQ(pair_with(swiss_monrad, info), pair_with(swiss_danish, info));
 }
 
 TEST(Scandinavian, ByeGoesToTheLowestWhoMayStillHaveOne) {
