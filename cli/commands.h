@@ -47,4 +47,7 @@ int report(const Arguments& arguments);
 int pair(const Arguments& arguments);
 int scheduled(const Arguments& arguments);
 
+// Rule checks.
+int validate(const Arguments& arguments);
+
 }  // namespace quorvane::cli

@@ -63,6 +63,7 @@ const std::map<std::string, Command>& commands() {
         {"crosstable", crosstable},
         {"colours", colours},
         {"report", report},
+        {"validate", validate},
     };
     return table;
 }

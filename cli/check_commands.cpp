@@ -1,0 +1,27 @@
+#include "cli/commands.h"
+
+#include "pairing_engine/validation.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+// A proposed round is a list of pairing entries, or a round record holding one.
+const Json& proposed_entries(const Json& round) {
+    return round.is_object() ? list_or_empty(round, "pairings") : list_or_empty(round);
+}
+
+}  // namespace
+
+int validate(const Arguments& arguments) {
+    const Arguments files = positional(arguments, {});
+    if (files.size() != 2) throw BadInput{"usage: quorvane-cli validate FILE ROUND.json"};
+    const Tournament tournament = load_tournament(files[0]);
+    const Json round = load_json(files[1]);
+    if (!round.is_array() && !round.is_object())
+        throw BadInput{files[1] + ": not a list of pairing entries"};
+    print_json(validate_round(tournament.get_info(), proposed_entries(round)));
+    return EXIT_OK;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,190 @@
+#include "pairing_engine/validation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+template <std::size_t N>
+bool listed(const std::array<std::string, N>& systems, const std::string& key) {
+    return std::find(systems.begin(), systems.end(), key) != systems.end();
+}
+
+std::string board_text(int board) { return "Board " + std::to_string(board); }
+
+std::string signed_text(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+// How a player entry is told apart from the others, also when its id is no number.
+std::string player_key(const Json& value) {
+    if (auto id = player_id(value)) return std::to_string(*id);
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One pass over the proposed entries, collecting problems in the order found.
+class RoundCheck {
+public:
+    RoundCheck(const Json& tournament_info, const StateMap& states, bool allow_rematch,
+               bool allow_colour_exceptions)
+        : states_(states), allow_rematch_(allow_rematch), allow_colour_exceptions_(allow_colour_exceptions) {
+        const int recorded = static_cast<int>(list_or_empty(tournament_info, "rounds_played").size());
+        const long long planned = int_or(tournament_info, "rounds", 0);
+        final_round_ = planned != 0 && recorded + 1 >= planned;
+        recorded_rounds_ = recorded;
+    }
+
+    void check_entry(const Json& entry, int board) {
+        if (auto kind = bye_type_of(entry))
+            check_bye(entry, *kind, board);
+        else
+            check_game(entry, board);
+    }
+
+    // Every active player paired once, and one bye exactly when the field is odd (C.04.1 art. 3).
+    void check_field() {
+        std::vector<std::string> missing;
+        int active = 0;
+        for (const PlayerState& state : states_) {
+            if (state.withdrawn) continue;
+            ++active;
+            if (!seen_ids_.count(state.tpn)) missing.push_back(state.name);
+        }
+        if (!missing.empty()) {
+            std::string text = "Not paired: ";
+            for (std::size_t i = 0; i < missing.size(); ++i) text += (i ? ", " : "") + missing[i];
+            problems_.push_back(text);
+        }
+        if (byes_.size() > 1) problems_.push_back("More than one player received a bye.");
+        if (active % 2 == 1 && byes_.empty())
+            problems_.push_back("An odd number of players but nobody received a bye.");
+        if (active % 2 == 0 && !byes_.empty())
+            problems_.push_back("An even number of players but somebody received a bye.");
+    }
+
+    // No second point without playing through a pairing-allocated bye (C.04.1 art. 4).
+    void check_pab_repeats() {
+        for (const auto& [player, kind] : byes_) {
+            if (kind != BYE_PAB || !player) continue;
+            const PlayerState* state = states_.find(*player);
+            if (state && !state->can_receive_pab())
+                problems_.push_back(state->name +
+                                    " already scored a full point without playing and may not receive "
+                                    "another bye (C.04.1 art. 4).");
+        }
+    }
+
+    std::vector<std::string> take_problems() { return std::move(problems_); }
+
+private:
+    void check_bye(const Json& entry, const std::string& kind, int board) {
+        const Json& player = bye_player_of(entry);
+        if (player.is_null()) {
+            problems_.push_back(board_text(board) + " has a missing player.");
+            return;
+        }
+        _note_seen(player, board);
+        const std::optional<int> id = player_id(player);
+        if (!id || !states_.contains(*id)) problems_.push_back(board_text(board) + " refers to an unknown player.");
+        byes_.emplace_back(id, kind);
+    }
+
+    void check_game(const Json& entry, int board) {
+        const Json& white_id = member(entry, "white_id");
+        const Json& black_id = member(entry, "black_id");
+        if (white_id.is_null() || black_id.is_null()) {
+            problems_.push_back(board_text(board) + " has a missing player.");
+            return;
+        }
+        if (player_key(white_id) == player_key(black_id))
+            problems_.push_back(board_text(board) + " pairs a player with themselves.");
+        _note_seen(white_id, board);
+        _note_seen(black_id, board);
+        const PlayerState* white = find_player(white_id);
+        const PlayerState* black = find_player(black_id);
+        if (!white || !black) {
+            problems_.push_back(board_text(board) + " refers to an unknown player.");
+            return;
+        }
+        if (!allow_rematch_ && white->has_met(black->tpn))
+            problems_.push_back(board_text(board) + ": " + white->name + " and " + black->name +
+                                " have already met (C.04.1 art. 2).");
+        if (allow_colour_exceptions_ || is_exempt(*white) || is_exempt(*black)) return;
+        check_colour_limits(*white, 'W');
+        check_colour_limits(*black, 'B');
+    }
+
+    // C.04.1 art. 6 and 7: at most two colours more of one kind, never three in a row.
+    void check_colour_limits(const PlayerState& player, char colour) {
+        const int difference = player.colour_difference() + (colour == 'W' ? 1 : -1);
+        if (std::abs(difference) > 2)
+            problems_.push_back(player.name + " would reach a colour difference of " + signed_text(difference) +
+                                " (C.04.1 art. 6).");
+        const std::string& history = player.colours;
+        const std::size_t n = history.size();
+        if (n >= 2 && history[n - 1] == colour && history[n - 2] == colour)
+            problems_.push_back(player.name + " would get " + (colour == 'W' ? "White" : "Black") +
+                                " three times in a row (C.04.1 art. 7).");
+    }
+
+    // A topscorer of the final round, with more than half the points so far, may break the colour limits.
+    bool is_exempt(const PlayerState& player) const {
+        return final_round_ && player.score > recorded_rounds_ / 2.0;
+    }
+
+    void _note_seen(const Json& player, int board) {
+        const std::string key = player_key(player);
+        auto [it, first] = last_seen_.try_emplace(key, board);
+        if (!first) {
+            problems_.push_back(display_name(player) + " appears twice in this round (boards " +
+                                std::to_string(it->second) + " and " + std::to_string(board) + ").");
+            it->second = board;
+        }
+        if (auto id = player_id(player)) seen_ids_.insert(*id);
+    }
+
+    const PlayerState* find_player(const Json& value) const {
+        auto id = player_id(value);
+        return id ? states_.find(*id) : nullptr;
+    }
+
+    std::string display_name(const Json& value) const {
+        if (const PlayerState* state = find_player(value)) return state->name;
+        if (auto id = player_id(value)) return std::to_string(*id);
+        return text_or(value, player_key(value));
+    }
+
+    const StateMap& states_;
+    bool allow_rematch_;
+    bool allow_colour_exceptions_;
+    bool final_round_ = false;
+    int recorded_rounds_ = 0;
+    std::vector<std::string> problems_;
+    std::map<std::string, int> last_seen_;
+    std::set<int> seen_ids_;
+    std::vector<std::pair<std::optional<int>, std::string>> byes_;
+};
+
+}  // namespace
+
+std::vector<std::string> validate_round(const Json& tournament_info, const Json& pairings,
+                                        std::optional<bool> allow_rematch,
+                                        std::optional<bool> allow_colour_exceptions, const StateMap* states) {
+    const std::string key = text_or(member(tournament_info, "pairing_system"), "key", "");
+    const StateMap replayed = states ? StateMap() : build_states(tournament_info);
+    RoundCheck check(tournament_info, states ? *states : replayed,
+                     allow_rematch.value_or(listed(REMATCH_SYSTEMS, key)),
+                     allow_colour_exceptions.value_or(listed(COLOUR_EXCEPTION_SYSTEMS, key)));
+    int board = 0;
+    for (const Json& entry : list_or_empty(pairings)) check.check_entry(entry, ++board);
+    if (!listed(PARTIAL_FIELD_SYSTEMS, key)) {
+        check.check_field();
+        check.check_pab_repeats();
+    }
+    return check.take_problems();
+}
+
+}  // namespace quorvane
