@@ -8,8 +8,9 @@
 
 namespace quorvane::test {
 
-Json game(int white, int black, const std::string& result);
-Json bye(int player, const std::string& kind);
+// A game entry (the result empty for a proposed board) and a bye entry.
+Json game(int white, int black, const std::string& result = "");
+Json bye(int player, const std::string& kind = "pab");
 
 // Players 1..count named "P<id>", unrated, with the given rounds (each a list of
 // entries) recorded as rounds 1, 2, ...; `planned` null leaves the number of rounds unset.

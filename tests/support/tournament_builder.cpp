@@ -11,12 +11,6 @@ const std::array<const char*, 8> NAMES = {"Adler Ana", "Brandt Bo", "Cruz Cleo",
 
 }  // namespace
 
-Json game(int white, int black, const std::string& result) {
-    return {{"white_id", white}, {"black_id", black}, {"result", result}};
-}
-
-Json bye(int player, const std::string& kind) { return {{"bye", player}, {"type", kind}}; }
-
 std::string player_name(int id) {
     if (id >= 1 && id <= static_cast<int>(NAMES.size())) return NAMES[id - 1];
     return "Player " + std::to_string(id);
