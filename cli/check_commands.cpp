@@ -1,6 +1,9 @@
 #include "cli/commands.h"
 
+#include "pairing_engine/diagnosis.h"
 #include "pairing_engine/validation.h"
+
+#include <iostream>
 
 namespace quorvane::cli {
 
@@ -21,6 +24,14 @@ int validate(const Arguments& arguments) {
     if (!round.is_array() && !round.is_object())
         throw BadInput{files[1] + ": not a list of pairing entries"};
     print_json(validate_round(tournament.get_info(), proposed_entries(round)));
+    return EXIT_OK;
+}
+
+int explain(const Arguments& arguments) {
+    const Arguments files = positional(arguments, {});
+    if (files.size() != 1) throw BadInput{"usage: quorvane-cli explain FILE"};
+    const Tournament tournament = load_tournament(files[0]);
+    if (auto sentence = explain_failure(tournament.get_info())) std::cout << *sentence << std::endl;
     return EXIT_OK;
 }
 

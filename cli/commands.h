@@ -49,5 +49,6 @@ int scheduled(const Arguments& arguments);
 
 // Rule checks.
 int validate(const Arguments& arguments);
+int explain(const Arguments& arguments);
 
 }  // namespace quorvane::cli

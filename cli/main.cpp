@@ -64,6 +64,7 @@ const std::map<std::string, Command>& commands() {
         {"colours", colours},
         {"report", report},
         {"validate", validate},
+        {"explain", explain},
     };
     return table;
 }

@@ -1,5 +1,8 @@
 #include "pairing_engine/validation.h"
 
+#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/engine.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -13,6 +16,15 @@ namespace {
 template <std::size_t N>
 bool listed(const std::array<std::string, N>& systems, const std::string& key) {
     return std::find(systems.begin(), systems.end(), key) != systems.end();
+}
+
+// The proposed round is the final one once it reaches the planned number of rounds;
+// without a planned number no round is.
+DutchContext proposed_round_context(const Json& tournament_info) {
+    const int round_no = next_round_number(tournament_info);
+    const long long planned = int_or(tournament_info, "rounds", 0);
+    return DutchContext(round_no, planned != 0 ? static_cast<int>(planned) : round_no, "white",
+                        planned != 0 && round_no >= planned);
 }
 
 std::string board_text(int board) { return "Board " + std::to_string(board); }
@@ -30,12 +42,10 @@ class RoundCheck {
 public:
     RoundCheck(const Json& tournament_info, const StateMap& states, bool allow_rematch,
                bool allow_colour_exceptions)
-        : states_(states), allow_rematch_(allow_rematch), allow_colour_exceptions_(allow_colour_exceptions) {
-        const int recorded = static_cast<int>(list_or_empty(tournament_info, "rounds_played").size());
-        const long long planned = int_or(tournament_info, "rounds", 0);
-        final_round_ = planned != 0 && recorded + 1 >= planned;
-        recorded_rounds_ = recorded;
-    }
+        : states_(states),
+          allow_rematch_(allow_rematch),
+          allow_colour_exceptions_(allow_colour_exceptions),
+          context_(proposed_round_context(tournament_info)) {}
 
     void check_entry(const Json& entry, int board) {
         if (auto kind = bye_type_of(entry))
@@ -130,10 +140,8 @@ private:
                                 " three times in a row (C.04.1 art. 7).");
     }
 
-    // A topscorer of the final round, with more than half the points so far, may break the colour limits.
-    bool is_exempt(const PlayerState& player) const {
-        return final_round_ && player.score > recorded_rounds_ / 2.0;
-    }
+    // A topscorer of the final round may break the colour limits.
+    bool is_exempt(const PlayerState& player) const { return context_.is_topscorer(player); }
 
     void _note_seen(const Json& player, int board) {
         const std::string key = player_key(player);
@@ -160,8 +168,7 @@ private:
     const StateMap& states_;
     bool allow_rematch_;
     bool allow_colour_exceptions_;
-    bool final_round_ = false;
-    int recorded_rounds_ = 0;
+    DutchContext context_;
     std::vector<std::string> problems_;
     std::map<std::string, int> last_seen_;
     std::set<int> seen_ids_;
@@ -173,7 +180,7 @@ private:
 std::vector<std::string> validate_round(const Json& tournament_info, const Json& pairings,
                                         std::optional<bool> allow_rematch,
                                         std::optional<bool> allow_colour_exceptions, const StateMap* states) {
-    const std::string key = text_or(member(tournament_info, "pairing_system"), "key", "");
+    const std::string key = system_key(tournament_info).value_or("");
     const StateMap replayed = states ? StateMap() : build_states(tournament_info);
     RoundCheck check(tournament_info, states ? *states : replayed,
                      allow_rematch.value_or(listed(REMATCH_SYSTEMS, key)),

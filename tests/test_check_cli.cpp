@@ -41,6 +41,29 @@ TEST_F(CheckCliTest, ValidatePrintsTheProblemsAsAList) {
     }
 }
 
+TEST_F(CheckCliTest, ExplainPrintsTheSentenceOrNothing) {
+    const std::string all_met = scratch.file("all_met.json");
+    write_file(all_met, tournament("swiss_dutch", 2, {Json::array({game(1, 2, "1-0")})}).dump());
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a round that can be paired", data_file("city_open_2026.json"), ""},
+        {"two players who have met", all_met,
+         "No legal pairing exists for this round -- Adler Ana (already played 1 of them); Brandt Bo (already "
+         "played 1 of them) cannot be given a board. Under FIDE C.04.3 art. 1.9.3 that is the Chief Arbiter's "
+         "decision: correct a result, withdraw a player, or pair the round by hand.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = run_cli({"explain", c.file});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected);
+    }
+}
+
 TEST_F(CheckCliTest, InputThatDoesNotLoad) {
     const std::string sound_round = round_file(Json::array());
     const std::string not_json = scratch.file("broken.json");
@@ -57,6 +80,8 @@ TEST_F(CheckCliTest, InputThatDoesNotLoad) {
         {"round not JSON", {"validate", data_file("city_open_2026.json"), not_json}},
         {"round neither list nor record", {"validate", data_file("city_open_2026.json"), not_a_round}},
         {"round file missing", {"validate", data_file("city_open_2026.json")}},
+        {"explain a missing file", {"explain", scratch.file("absent.json")}},
+        {"explain a file that is not JSON", {"explain", not_json}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

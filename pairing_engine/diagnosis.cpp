@@ -1,0 +1,109 @@
+#include "pairing_engine/diagnosis.h"
+
+#include "pairing_engine/engine.h"
+#include "pairing_engine/matching.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+// Players named in the sentence; the rest are counted.
+constexpr std::size_t NAMED_BLOCKERS = 3;
+
+using Field = std::vector<const PlayerState*>;
+
+// Positions in the field that a maximum matching under C1 and C3 leaves without a partner.
+std::vector<int> unmatched_players(const Field& field, const DutchContext& context) {
+    std::vector<CompatibilityFacts> facts;
+    facts.reserve(field.size());
+    for (const PlayerState* player : field) facts.push_back(compatibility_facts(*player, context));
+    const Adjacency adjacency = build_adjacency(
+        facts, [](const CompatibilityFacts& a, const CompatibilityFacts& b) { return compatible(a, b); });
+    return unpairable(static_cast<int>(field.size()), adjacency);
+}
+
+// Who may be the bye: everybody still allowed a pairing-allocated bye (C.04.1 art. 4),
+// or everybody when nobody is; nobody (a null entry) in an even field.
+Field bye_candidates(const Field& active) {
+    if (active.size() % 2 == 0) return {nullptr};
+    Field candidates;
+    for (const PlayerState* player : active)
+        if (player->can_receive_pab()) candidates.push_back(player);
+    return candidates.empty() ? active : candidates;
+}
+
+Field without(const Field& players, const PlayerState* left_out) {
+    Field field;
+    for (const PlayerState* player : players)
+        if (player != left_out) field.push_back(player);
+    return field;
+}
+
+std::string describe_blockers(const Field& field, const std::vector<int>& unmatched, const DutchContext& context) {
+    std::string text;
+    const std::size_t named = std::min(unmatched.size(), NAMED_BLOCKERS);
+    for (std::size_t i = 0; i < named; ++i) {
+        const PlayerState& player = *field[unmatched[i]];
+        if (i) text += "; ";
+        text += player.name + " (" + _blocking_reason(player, without(field, &player), context) + ")";
+    }
+    if (unmatched.size() > named) text += "; and " + std::to_string(unmatched.size() - named) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string _blocking_reason(const PlayerState& player, const std::vector<const PlayerState*>& others,
+                             const DutchContext& context) {
+    int met = 0, same_colour = 0;
+    for (const PlayerState* other : others) {
+        if (player.has_met(other->tpn))
+            ++met;
+        else if (!compatible(player, *other, context))
+            ++same_colour;
+    }
+    std::vector<std::string> reasons;
+    if (met) reasons.push_back("already played " + std::to_string(met) + " of them");
+    if (same_colour) {
+        const ColourPreference preference = player.colour_preference();
+        reasons.push_back(std::to_string(same_colour) + " more are due the same colour (" +
+                          (preference.colour == 'W' ? "White" : "Black") + ", " +
+                          strength_name(preference.strength) + ")");
+    }
+    if (reasons.empty()) return "no legal opponent left";
+    std::string text = reasons[0];
+    for (std::size_t i = 1; i < reasons.size(); ++i) text += "; " + reasons[i];
+    return text;
+}
+
+std::optional<std::string> explain_failure(const Json& tournament_info, const StateMap* states,
+                                           std::optional<int> round_no) {
+    const StateMap replayed = states ? StateMap() : build_states(tournament_info);
+    const StateMap& all = states ? *states : replayed;
+    Field active;
+    for (const PlayerState& player : all)
+        if (!player.withdrawn) active.push_back(&player);
+    if (active.size() < 2) return "At least two players who have not withdrawn are needed to pair a round.";
+
+    if (!is_swiss_system(system_key(tournament_info).value_or(""))) return std::nullopt;
+
+    const DutchContext context = dutch_context(tournament_info, round_no.value_or(next_round_number(tournament_info)));
+    Field fewest_field;
+    std::vector<int> fewest;
+    for (const PlayerState* bye : bye_candidates(active)) {
+        Field field = without(active, bye);
+        std::vector<int> unmatched = unmatched_players(field, context);
+        if (unmatched.empty()) return std::nullopt;
+        if (fewest.empty() || unmatched.size() < fewest.size()) {
+            fewest_field = std::move(field);
+            fewest = std::move(unmatched);
+        }
+    }
+    return "No legal pairing exists for this round -- " + describe_blockers(fewest_field, fewest, context) +
+           " cannot be given a board. Under FIDE C.04.3 art. 1.9.3 that is the Chief Arbiter's decision: "
+           "correct a result, withdraw a player, or pair the round by hand.";
+}
+
+}  // namespace quorvane
