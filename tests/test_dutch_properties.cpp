@@ -1,0 +1,158 @@
+// Properties of the Dutch pairings over many generated tournaments: every round the
+// engine pairs is complete and legal, and every round it cannot pair is explained.
+#include "pairing_engine/diagnosis.h"
+#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/matching.h"
+#include "pairing_engine/validation.h"
+#include "support/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <random>
+
+namespace quorvane {
+namespace {
+
+constexpr int TOURNAMENTS = 200;
+
+using Field = std::vector<const PlayerState*>;
+
+Field active_players(const StateMap& states) {
+    Field active;
+    for (const PlayerState& player : states)
+        if (!player.withdrawn) active.push_back(&player);
+    return active;
+}
+
+bool perfectly_pairable(const Field& field, const DutchContext& context) {
+    const Adjacency adjacency = build_adjacency(
+        field, [&](const PlayerState* a, const PlayerState* b) { return compatible(*a, *b, context); });
+    return has_perfect_matching(static_cast<int>(field.size()), adjacency);
+}
+
+// Some pairing respects C1 and C3, with any player as the bye in an odd field.
+bool legal_pairing_exists(const Field& active, const DutchContext& context) {
+    if (active.size() % 2 == 0) return perfectly_pairable(active, context);
+    for (const PlayerState* bye : active) {
+        Field field;
+        for (const PlayerState* player : active)
+            if (player != bye) field.push_back(player);
+        if (perfectly_pairable(field, context)) return true;
+    }
+    return false;
+}
+
+std::string art4_note(const std::string& name) {
+    return name + " already scored a full point without playing and may not receive another bye (C.04.1 art. 4).";
+}
+
+// A complete legal round: everybody active once, one pairing-allocated bye exactly when
+// the field is odd, no second meeting (C1), no clash of absolute colours (C3), and
+// nothing for the rule check but the note on a bye that had to go to a player who
+// already scored without playing.
+void check_paired_round(const Json& info, int round_no, const Json& pairings) {
+    const StateMap states = build_states(info);
+    const DutchContext context = dutch_context(info, round_no);
+    std::map<int, int> appearances;
+    const PlayerState* bye = nullptr;
+    int byes = 0;
+    for (const Json& entry : pairings) {
+        if (bye_type_of(entry)) {
+            ++byes;
+            EXPECT_EQ(text_or(entry, "type", ""), BYE_PAB);
+            const auto id = player_id(bye_player_of(entry));
+            ASSERT_TRUE(id && states.contains(*id));
+            bye = states.find(*id);
+            ++appearances[*id];
+            continue;
+        }
+        const auto white_id = player_id(member(entry, "white_id"));
+        const auto black_id = player_id(member(entry, "black_id"));
+        ASSERT_TRUE(white_id && black_id && states.contains(*white_id) && states.contains(*black_id));
+        const PlayerState& white = *states.find(*white_id);
+        const PlayerState& black = *states.find(*black_id);
+        ++appearances[white.tpn];
+        ++appearances[black.tpn];
+        EXPECT_FALSE(white.has_met(black.tpn)) << white.name << " and " << black.name << " meet again";
+        const ColourPreference w = white.colour_preference(), b = black.colour_preference();
+        const bool clash = w.strength == Strength::Absolute && b.strength == Strength::Absolute && w.colour == b.colour;
+        EXPECT_FALSE(clash && !context.is_topscorer(white) && !context.is_topscorer(black))
+            << white.name << " and " << black.name << " are both due " << w.colour;
+    }
+    const Field active = active_players(states);
+    EXPECT_EQ(byes, static_cast<int>(active.size() % 2));
+    for (const PlayerState* player : active) EXPECT_EQ(appearances[player->tpn], 1) << player->name;
+    EXPECT_EQ(appearances.size(), active.size()) << "a withdrawn or unknown player is paired";
+
+    std::vector<std::string> problems = validate_round(info, pairings);
+    if (bye && !bye->can_receive_pab() && !problems.empty() && problems.back() == art4_note(bye->name))
+        problems.pop_back();
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+struct Tally {
+    int paired = 0;
+    int explained = 0;
+    int unpaired_although_legal = 0;
+};
+
+// An empty answer: either nobody can be paired completely, and the diagnosis names the
+// blocking players, or the search ran out of budget.
+void check_unpaired_round(const Json& info, int round_no, Tally& tally) {
+    const StateMap states = build_states(info);
+    const Field active = active_players(states);
+    if (active.size() < 2) return;
+    if (legal_pairing_exists(active, dutch_context(info, round_no))) {
+        ++tally.unpaired_although_legal;
+        return;
+    }
+    const std::optional<std::string> explanation = explain_failure(info, nullptr, round_no);
+    ASSERT_TRUE(explanation.has_value());
+    EXPECT_EQ(explanation->rfind("No legal pairing exists for this round -- ", 0), 0u) << *explanation;
+    bool names_somebody = false;
+    for (const PlayerState* player : active)
+        names_somebody |= explanation->find(player->name + " (") != std::string::npos;
+    EXPECT_TRUE(names_somebody) << *explanation;
+    ++tally.explained;
+}
+
+test::GeneratorOptions random_options(int index, std::mt19937& pick) {
+    test::GeneratorOptions options;
+    options.seed = 7000 + index;
+    // Mostly small and middle-sized fields, now and then a large one.
+    const double size = std::uniform_real_distribution<double>(0.0, 1.0)(pick);
+    options.players = 8 + static_cast<int>(192 * size * size);
+    options.rounds = std::uniform_int_distribution<int>(5, 11)(pick);
+    options.first_table_color = index % 2 ? "black" : "white";
+    const char* accelerations[] = {"none", "none", "standard", "baku"};
+    options.acceleration = accelerations[index % 4];
+    return options;
+}
+
+TEST(DutchProperties, GeneratedTournaments) {
+    std::mt19937 pick(20261215);
+    Tally tally;
+    for (int index = 0; index < TOURNAMENTS; ++index) {
+        test::GeneratorOptions options = random_options(index, pick);
+        SCOPED_TRACE("seed " + std::to_string(options.seed) + ", " + std::to_string(options.players) + " players, " +
+                     std::to_string(options.rounds) + " rounds");
+        options.on_pairing = [&](const Json& info, int round_no, const Json& pairings) {
+            SCOPED_TRACE("round " + std::to_string(round_no));
+            if (pairings.empty()) {
+                check_unpaired_round(info, round_no, tally);
+            } else {
+                ++tally.paired;
+                check_paired_round(info, round_no, pairings);
+            }
+        };
+        test::generate_tournament(options);
+    }
+    std::cout << "Dutch rounds paired: " << tally.paired << ", explained as unpairable: " << tally.explained
+              << ", unpaired although a legal pairing exists: " << tally.unpaired_although_legal << std::endl;
+    EXPECT_GT(tally.explained, 0) << "no generated round exercised the diagnosis";
+}
+
+}  // namespace
+}  // namespace quorvane
