@@ -73,21 +73,20 @@ TEST(Generator, OtherSystems) {
     struct Case {
         const char* system;
         int players;
+        int planned_rounds;
         std::size_t rounds_played;
     };
     // Round robins end with their schedule, knockouts with their winner.
     const std::vector<Case> cases = {
-        {"round_robin", 7, 7},
-        {"double_round_robin", 4, 6},
-        {"single_elimination", 8, 3},
-        {"scheveningen", 8, 4},
+        {"round_robin", 7, 11, 7},        {"double_round_robin", 4, 11, 6}, {"single_elimination", 8, 11, 3},
+        {"scheveningen", 8, 11, 4},       {"swiss_monrad", 12, 6, 6},       {"swiss_danish", 12, 6, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.system);
         GeneratorOptions options;
         options.system = c.system;
         options.players = c.players;
-        options.rounds = 11;
+        options.rounds = c.planned_rounds;
         options.withdrawal_rate = 0;
         options.half_bye_rate = 0;
         const Json info = generate_tournament(options);
