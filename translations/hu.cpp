@@ -197,7 +197,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Team", "Csapat"},
     {"Team A", "A csapat"},
     {"Team B", "B csapat"},
-    {"Clear", "Törlés"},
+    {"Clear", "Ürítés"},
     {"Sort by rating", "Rendezés Élő szerint"},
     {"Assign pairing numbers by rating, as FIDE C.04.2 B.2 requires.",
      "Párosítási sorszámok kiosztása Élő-pontszám szerint, ahogy a FIDE C.04.2 B.2 előírja."},

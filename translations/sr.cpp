@@ -198,7 +198,7 @@ static const CatalogueEntry MESSAGES[] = {
     {"Team", "Ekipa"},
     {"Team A", "Ekipa A"},
     {"Team B", "Ekipa B"},
-    {"Clear", "Obriši"},
+    {"Clear", "Očisti"},
     {"Sort by rating", "Sortiraj po rejtingu"},
     {"Assign pairing numbers by rating, as FIDE C.04.2 B.2 requires.",
      "Dodeli startne brojeve po rejtingu, kako zahteva FIDE C.04.2 B.2."},
