@@ -3,7 +3,11 @@
 #include "export.h"
 #include "export_documents.h"
 #include "i18n.h"
+#include "players_view.h"
+#include "selection_window.h"
 #include "settings_dialog.h"
+#include "theme.h"
+#include "tournament_setup_window.h"
 #include "utils/icons.h"
 #include "utils/open_action.h"
 #include "utils/resources.h"
@@ -142,6 +146,7 @@ void Ui::build_toolbar() {
             _toolbar_secondary.insert(button);
     }
     auto* last_group = findChild<QHBoxLayout*>("horizontalLayout_3");
+    build_theme_button(last_group);
     restyle_icons();
     for (QPushButton* button : _toolbar_buttons)
         _toolbar_labels[button] = button->text();
@@ -158,6 +163,35 @@ void Ui::set_toolbar_icon(QPushButton* button, const QString& file) {
         _tinted_icons[button] = path;
     else
         button->setIcon(QIcon(path));
+}
+
+void Ui::build_theme_button(QLayout* layout) {
+    theme_button = new QToolButton(layout->parentWidget());
+    theme_button->setObjectName("Theme");
+    theme_button->setPopupMode(QToolButton::InstantPopup);
+    theme_button->setIconSize(QSize(ICON_SIZE, ICON_SIZE));
+    theme_button->setMinimumHeight(30);
+    theme_button->setAutoRaise(false);
+    const QString icon = resource_path({"icons", "theme.svg"});
+    if (QFileInfo(icon).isFile())
+        _tinted_icons[theme_button] = icon;
+    else
+        theme_button->setText(QStringLiteral("◑"));
+    auto* menu = new QMenu(theme_button);
+    theme_group_ = new QActionGroup(menu);
+    theme_group_->setExclusive(true);
+    for (const auto& theme_entry : theme::THEMES) {
+        const QString key = QString::fromUtf8(theme_entry.key);
+        QAction* action = menu->addAction(QString());
+        action->setCheckable(true);
+        action->setData(key);
+        action->setActionGroup(theme_group_);
+        action->setChecked(key == theme::current());
+        connect(action, &QAction::triggered, this, [this, key] { change_theme(key); });
+        theme_actions[key] = action;
+    }
+    theme_button->setMenu(menu);
+    layout->addWidget(theme_button);
 }
 
 void Ui::build_language_selector(QLayout* layout) {
@@ -199,6 +233,14 @@ void Ui::retranslateUi(QMainWindow* window) {
     _update_toolbar_labels();
     for (QPushButton* button : _toolbar_buttons)
         button->setToolTip(texts[button->objectName()].tooltip);
+    if (!theme_actions.isEmpty()) {
+        for (auto action = theme_actions.begin(); action != theme_actions.end(); ++action)
+            action.value()->setText(i18n::tr(theme::theme_label(action.key()).toUtf8().constData()));
+        theme_button->setToolTip(i18n::fill(
+            QStringLiteral("%s: %s"),
+            {i18n::tr("Colour theme"),
+             i18n::tr(theme::theme_label(theme::current()).toUtf8().constData())}));
+    }
 }
 
 void Ui::changeEnableOnButtons(bool enabled) {
@@ -232,7 +274,9 @@ View* Ui::show_view(const QString& name) {
         return nullptr;
     current_view_ = name;
     clear_the_main_frame();
-    view_.reset();
+    // Every name shows the entry list until the other views exist.
+    view_ = std::make_unique<Player>(*tournament_, *this);
+    view_->setupGUI(content_, content_layout_);
     return view_.get();
 }
 
@@ -244,7 +288,25 @@ void Ui::pairing() { show_view("pairing"); }
 
 // ---- Files ------------------------------------------------------------------
 
-void Ui::new_tournament() {}
+void Ui::new_tournament() {
+    auto* selection = new SelectionWindow;
+    if (selection_)
+        selection_->deleteLater();
+    selection_ = selection;
+    connect(selection, &SelectionWindow::system_selected, this, &Ui::_on_system_selected);
+    connect(selection, &SelectionWindow::tournament_loaded, this, &Ui::_on_tournament_ready);
+    fit_to_screen(*selection);
+}
+
+void Ui::_on_system_selected(const PairingSystem& system) {
+    auto* setup = new TournamentSetupWindow(system);
+    if (setup_)
+        setup_->deleteLater();
+    setup_ = setup;
+    connect(setup, &TournamentSetupWindow::tournament_ready, this, &Ui::_on_tournament_ready);
+    connect(setup, &TournamentSetupWindow::back_requested, this, &Ui::new_tournament);
+    fit_to_screen(*setup);
+}
 
 void Ui::open() {
     auto [loaded, tournament] = openAction(this);
@@ -310,6 +372,16 @@ void Ui::printing() {
 }
 
 // ---- Appearance and language ------------------------------------------------
+
+void Ui::change_theme(const QString& key) {
+    theme::apply(key, nullptr, true);
+    const QString in_force = theme::current();
+    for (auto action = theme_actions.begin(); action != theme_actions.end(); ++action)
+        action.value()->setChecked(action.key() == in_force);
+    restyle_icons();
+    retranslateUi(this);
+    show_view(current_view_);
+}
 
 void Ui::change_func(int index) {
     const QString code = combo->itemData(index).toString();

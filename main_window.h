@@ -4,6 +4,7 @@
 // then on every change a view makes is written back at once by autosave().
 #pragma once
 
+#include "pairing_systems.h"
 #include "toolbar_modes.h"
 #include "tournament.h"
 #include "view.h"
@@ -59,6 +60,7 @@ public:
     void clear_the_main_frame();
 
     // ---- Appearance and language -------------------------------------------
+    void change_theme(const QString& key);
     void change_func(int index);
     void retranslateUi(QMainWindow* window);
     void changeEnableOnButtons(bool enabled);
@@ -95,11 +97,12 @@ protected:
 private:
     void load_form();
     void build_toolbar();
+    void build_theme_button(QLayout* layout);
     void build_language_selector(QLayout* layout);
     void restyle_icons();
     void set_toolbar_icon(QPushButton* button, const QString& file);
     void renew_title();
-    void _on_system_selected(const QVariantMap& system);
+    void _on_system_selected(const PairingSystem& system);
 
     std::unique_ptr<Tournament> tournament_;
     QString current_view_ = "players";

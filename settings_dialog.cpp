@@ -18,6 +18,8 @@ namespace quorvane {
 
 namespace {
 
+constexpr int INITIAL_WIDTH = 460;
+constexpr int INITIAL_HEIGHT = 380;
 constexpr int DEFAULT_ROUNDS = 7;
 constexpr int MAX_ROUNDS = 40;
 constexpr int DEFAULT_ACCELERATED_ROUNDS = 2;
@@ -47,7 +49,6 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     : QDialog(parent), tournament_(tournament) {
     const Json& info = tournament.get_info();
     setWindowTitle(i18n::tr("Tournament settings"));
-    resize(460, 380);
     auto* form = new QFormLayout(this);
 
     name_ = line_edit(this, "name", stored_text(info, "name"));
@@ -84,6 +85,9 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     acceleration_->setObjectName("acceleration");
     for (const auto& [mode, label] : acceleration_modes())
         acceleration_->addItem(label, mode);
+    // The long labels show in the open list; closed, the box fits the dialog.
+    acceleration_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    acceleration_->setMinimumContentsLength(12);
     const QString mode = QString::fromStdString(text_or(member(acceleration, "mode"), "none"));
     acceleration_->setCurrentIndex(std::max(0, acceleration_->findData(mode)));
     acceleration_->setToolTip(
@@ -115,6 +119,9 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+
+    // 460 x 380, taller where the wrapped note would otherwise be cut off.
+    resize(INITIAL_WIDTH, std::max(INITIAL_HEIGHT, form->totalHeightForWidth(INITIAL_WIDTH)));
 }
 
 void SettingsDialog::apply() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the application; arguments go to the program.
+# Sets up, builds and starts the application; an optional tournament file goes to it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2
-exec build/quorvane-cli "$@"
+cmake --build build -j2 --target quorvane
+exec build/quorvane "$@"

@@ -2,9 +2,13 @@
 #include "main_window.h"
 
 #include "i18n.h"
+#include "selection_window.h"
 #include "settings_sandbox.h"
+#include "theme.h"
+#include "tournament_setup_window.h"
 #include "support/helpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -225,6 +229,137 @@ TEST_F(MainWindow, PrintOpensThePreviewTitledWithTheTournament) {
         ui.printing();
         EXPECT_EQ(title, c.title);
     }
+}
+
+// Measured widths of 700, 600 and 500 pixels: hysteresis of one LABEL_SLACK.
+TEST_F(MainWindow, LabelModesFollowTheWidthWithSlack) {
+    Ui ui(city_open());
+    ui.showNormal();
+    ui._toolbar_widths = ToolbarWidths{{"full", 700}, {"views", 600}, {"icons", 500}};
+    ui._apply_toolbar_mode("full");
+    struct Step {
+        int width;
+        QString mode;
+    };
+    const Step steps[] = {
+        {900, "full"},  {760, "full"},  {759, "views"}, {819, "views"}, {820, "full"},
+        {759, "views"}, {660, "views"}, {659, "icons"}, {719, "icons"}, {720, "views"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.width);
+        ui.resize(step.width, 600);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.width(), step.width);
+        EXPECT_EQ(ui._toolbar_mode, step.mode);
+    }
+    // The labels shown in each mode; tooltips stay.
+    ui._apply_toolbar_mode("views");
+    EXPECT_EQ(button(ui, "Players")->text(), "Players");
+    EXPECT_EQ(button(ui, "Save")->text(), "");
+    EXPECT_EQ(button(ui, "Save")->toolTip(), "Save the tournament");
+    ui._apply_toolbar_mode("icons");
+    EXPECT_EQ(button(ui, "Pairing")->text(), "");
+}
+
+TEST_F(MainWindow, TheLabelsNeverSetTheWindowsMinimumWidth) {
+    Ui ui(city_open());
+    int icon_only = 0;
+    for (QPushButton* b : ui._toolbar_buttons)
+        icon_only += b->minimumSizeHint().width();
+    EXPECT_LE(icon_only, 10 * 42);
+    ui._apply_toolbar_mode("full");
+    const ToolbarWidths widths = ui._measure_toolbar();
+    EXPECT_GT(widths.at("full"), widths.at("views"));
+    EXPECT_GT(widths.at("views"), widths.at("icons"));
+    EXPECT_LT(ui.minimumSizeHint().width(), widths.at("views"));
+}
+
+TEST_F(MainWindow, ALanguageChangeRetranslatesAndMeasuresAfresh) {
+    Ui ui(city_open());
+    ui.showNormal();
+    ui.resize(1000, 700);
+    QCoreApplication::processEvents();
+    ui._toolbar_widths = ToolbarWidths{{"full", 5000}, {"views", 4000}, {"icons", 3000}};
+    ui._update_toolbar_labels();
+    ASSERT_EQ(ui._toolbar_mode, "icons");
+    View* before = ui.view();
+
+    ui.combo->setCurrentIndex(ui.combo->findData("sr"));
+    EXPECT_EQ(i18n::current(), "sr");
+    EXPECT_NE(ui._toolbar_widths->at("full"), 5000);
+    EXPECT_EQ(ui._toolbar_labels.value(button(ui, "New")), "Novi");
+    EXPECT_EQ(ui._toolbar_labels.value(button(ui, "Pairing")), "Paruj kolo");
+    EXPECT_TRUE(ui.windowTitle().contains("Program za parovanje — Orlendt")) << ui.windowTitle().toStdString();
+    EXPECT_TRUE(ui.windowTitle().endsWith(" kolo od 7)")) << ui.windowTitle().toStdString();
+    EXPECT_NE(ui.view(), before);  // rebuilt in the new language
+    const Json stored = Json::parse(test::read_file(sandbox.settings_path()));
+    EXPECT_EQ(stored["language"], "sr");
+
+    // Choosing the language already shown changes nothing.
+    before = ui.view();
+    ui.combo->setCurrentIndex(ui.combo->findData("sr"));
+    EXPECT_EQ(ui.view(), before);
+}
+
+TEST_F(MainWindow, ChoosingATheme) {
+    Ui ui(city_open());
+    for (const char* key : {"light", "light", "dark"}) {
+        SCOPED_TRACE(key);
+        View* before = ui.view();
+        ui.theme_actions[key]->trigger();
+        EXPECT_EQ(theme::current(), key);
+        EXPECT_TRUE(ui.theme_actions[key]->isChecked());
+        EXPECT_NE(ui.view(), before);  // also when the theme was already in force
+        EXPECT_EQ(ui.theme_button->toolTip(),
+                  QString("Colour theme: %1").arg(key == QString("dark") ? "Dark" : "Light"));
+    }
+    const QColor text = ui.palette().color(QPalette::WindowText);
+    const QImage tinted = button(ui, "Crosstable")->icon().pixmap(64, 64).toImage();
+    bool found = false;
+    for (int y = 0; y < tinted.height() && !found; ++y)
+        for (int x = 0; x < tinted.width() && !found; ++x)
+            if (tinted.pixelColor(x, y).alpha() == 255) {
+                EXPECT_EQ(tinted.pixelColor(x, y).rgb(), text.rgb());
+                found = true;
+            }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MainWindow, NewThenTheWizardAdoptsTheNewTournament) {
+    Ui ui(city_open());
+    ui.new_tournament();
+    auto* selection = ui.findChild<SelectionWindow*>();
+    SelectionWindow* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<SelectionWindow*>(window); s && s->isVisible())
+            shown = s;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(selection, nullptr);  // a window of its own, over the main window
+
+    // Closing it changes nothing.
+    const Json before = ui.tournament()->get_info();
+    View* view = ui.view();
+    shown->close();
+    EXPECT_EQ(ui.tournament()->get_info(), before);
+    EXPECT_EQ(ui.view(), view);
+
+    ui.new_tournament();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<SelectionWindow*>(window); s && s->isVisible())
+            shown = s;
+    emit shown->system_selected(*system_by_key("round_robin"));
+    TournamentSetupWindow* wizard = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TournamentSetupWindow*>(window); w && w->isVisible())
+            wizard = w;
+    ASSERT_NE(wizard, nullptr);
+    Tournament started;
+    started.set_name("Winter Cup");
+    started.set_rounds(5);
+    emit wizard->tournament_ready(started);
+    EXPECT_EQ(ui.windowTitle(), "Winter Cup — Tournament Pairing Software by Orlendt (round 0 of 5)");
+    EXPECT_EQ(ui.current_view(), "players");
+    EXPECT_TRUE(text_or(member(ui.tournament()->get_info(), "path"), "").empty());
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Writes pictures of the screens (both themes, Serbian and English) into DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$(realpath -m "${1:-screenshots}")"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j2 --target gui_test_screenshots
+QT_QPA_PLATFORM=offscreen QUORVANE_SCREENSHOTS="$out" build/tests/gui/gui_test_screenshots
+echo "Screenshots in $out"

@@ -1,0 +1,53 @@
+// Start-up: the self-test, the tournament named on the command line and the
+// first screens (selection, setup wizard, main window).
+#pragma once
+
+#include "pairing_systems.h"
+#include "tournament.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+#include <ostream>
+
+namespace quorvane {
+
+class SelectionWindow;
+class TournamentSetupWindow;
+class Ui;
+
+// Prints the inventory of the data files, catalogues and settings location this
+// build finds; 0 when everything is present, 1 otherwise.
+int selftest(std::ostream& out);
+int selftest();
+
+// The first argument that is no option and names an existing file, loaded;
+// nothing when there is none or it is no tournament with a pairing system.
+std::optional<Tournament> tournament_from_arguments(const QStringList& arguments);
+
+// The screens shown before the first main window exists, one slot per kind; a
+// later window of a kind takes over its slot. Each screen emits its signal
+// before it closes, so the next window is already open.
+class FirstRun : public QObject {
+    Q_OBJECT
+public:
+    FirstRun();
+    ~FirstRun() override;
+
+    void show_selection();
+    void show_setup(const PairingSystem& system);
+    void show_main(const Tournament& tournament);
+
+    SelectionWindow* selection() const;
+    TournamentSetupWindow* setup() const;
+    Ui* main_window() const;
+
+private:
+    QPointer<SelectionWindow> selection_;
+    QPointer<TournamentSetupWindow> setup_;
+    QPointer<Ui> main_;
+};
+
+}  // namespace quorvane
