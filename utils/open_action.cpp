@@ -9,7 +9,7 @@ namespace quorvane {
 std::pair<bool, std::optional<Tournament>> openAction(QWidget* parent) {
     const QString path =
         QFileDialog::getOpenFileName(parent, i18n::tr("Open tournament"), QString(),
-                                     i18n::tr("Tournament files (*.json *.tmf)"), nullptr,
+                                     i18n::tr(FILTER), nullptr,
                                      QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return {false, std::nullopt};

@@ -353,11 +353,16 @@ TEST_F(MainWindow, NewThenTheWizardAdoptsTheNewTournament) {
         if (auto* w = qobject_cast<TournamentSetupWindow*>(window); w && w->isVisible())
             wizard = w;
     ASSERT_NE(wizard, nullptr);
-    Tournament started;
-    started.set_name("Winter Cup");
-    started.set_rounds(5);
-    emit wizard->tournament_ready(started);
-    EXPECT_EQ(ui.windowTitle(), "Winter Cup — Tournament Pairing Software by Orlendt (round 0 of 5)");
+    wizard->findChild<QLineEdit*>("name_edit")->setText("Winter Cup");
+    for (const char* last : {"Ilić", "Kovač", "Horvat"}) {
+        wizard->findChild<QLineEdit*>("first_name_edit")->setText("Ana");
+        wizard->findChild<QLineEdit*>("last_name_edit")->setText(QString::fromUtf8(last));
+        wizard->findChild<QPushButton*>("add_button")->click();
+    }
+    wizard->findChild<QPushButton*>("start_button")->click();
+    EXPECT_EQ(ui.windowTitle(), "Winter Cup — Tournament Pairing Software by Orlendt (round 0 of 3)");
+    EXPECT_EQ(ui.tournament()->get_info()["lop"].size(), 3u);
+    EXPECT_EQ(ui.tournament()->system_key(), "round_robin");
     EXPECT_EQ(ui.current_view(), "players");
     EXPECT_TRUE(text_or(member(ui.tournament()->get_info(), "path"), "").empty());
 }

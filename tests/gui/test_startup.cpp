@@ -117,6 +117,10 @@ TEST_F(SelfTest, AnInstalledBuildKnowsItIsPackagedAndNamesWhatIsMissing) {
     EXPECT_EQ(broken.lines.mid(0, reduced.size()), reduced);
     EXPECT_EQ(broken.lines.mid(broken.lines.size() - 2),
               QStringList({"", "PROBLEM: UI/main.ui is missing from the bundle"}));
+    // The interactive start says the same instead of opening a window.
+    const Outcome interactive = run(program, {}, settings);
+    EXPECT_EQ(interactive.exit_code, 1);
+    EXPECT_EQ(interactive.lines, QStringList({"PROBLEM: UI/main.ui is missing from the bundle"}));
 
     // Without any icons the report names both problems, in order.
     QDir(data + "/icons").removeRecursively();
