@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -73,6 +74,9 @@ inline std::unique_ptr<ModalWatch> choose_in_next_file_dialog(const QString& pat
             return;
         }
         dialog->selectFile(path);
+        // selectFile leaves the name field alone while it has the focus, as it
+        // does in a dialog opened a second time: type the path in as a user would.
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; its override still runs
     });
 }
