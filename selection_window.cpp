@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -98,6 +99,8 @@ QWidget* SelectionWindow::build_description_panel() {
     description->setObjectName("description");
     description->setReadOnly(true);
     description->setOpenLinks(false);
+    // The example tables line up only in a fixed-pitch font, whatever the platform's default.
+    description->document()->setDefaultStyleSheet("pre { font-family: monospace; }");
     layout->addWidget(description);
     return panel;
 }
