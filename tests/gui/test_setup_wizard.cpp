@@ -34,9 +34,9 @@ const PairingSystem& entry(const std::string& key) {
 struct NewPlayer {
     QString first;
     QString last;
-    QString rating;
-    QString title;
-    QString club;
+    QString rating = {};
+    QString title = {};
+    QString club = {};
 };
 
 class SetupWizard : public ::testing::Test {
@@ -108,7 +108,9 @@ protected:
                              visible_at_emit = wizard->isVisible();
                          });
         QTest::mouseClick(child<QPushButton>("start_button"), Qt::LeftButton);
-        if (built) EXPECT_TRUE(visible_at_emit) << "the signal goes out before the screen closes";
+        if (built) {
+            EXPECT_TRUE(visible_at_emit) << "the signal goes out before the screen closes";
+        }
         return built;
     }
 

@@ -160,10 +160,12 @@ TEST(ApplicationIcon, ThePngSizesWinOverTheVectorDrawing) {
                              "<rect width='48' height='48' fill='red'/></svg>");
         const QIcon icon = application_icon_in(QString::fromStdString(root.path()));
         ASSERT_EQ(icon.isNull(), !c.shown.isValid());
-        if (c.shown.isValid())
+        if (c.shown.isValid()) {
             EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16), c.shown);
-        if (c.pngs)
+        }
+        if (c.pngs) {
             EXPECT_EQ(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        }
     }
 }
 
