@@ -6,6 +6,7 @@
 #include "theme.h"
 #include "tournament.h"
 #include "utils/drag_rows_table.h"
+#include "utils/labels.h"
 
 #include <QBoxLayout>
 #include <QColor>
@@ -45,14 +46,6 @@ bool is_centred(int column) { return column == ID || column == RATING || column 
 QColor faded_colour() {
     const int level = theme::is_dark() ? FADED_DARK : FADED_LIGHT;
     return QColor(level, level, level);
-}
-
-QLabel* bold_label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 QLineEdit* add_field(QVBoxLayout* layout, QWidget* parent, const QString& label, const char* object_name) {

@@ -4,6 +4,7 @@
 #include "pairing_engine/knockout.h"
 #include "pairing_engine/round_robin.h"
 #include "utils/drag_rows_table.h"
+#include "utils/labels.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -45,14 +46,6 @@ long long rating_value(const Json& player) {
 }
 
 QString lower_name(const Json& player) { return q(text_or(player, "name", "")).toLower(); }
-
-QLabel* bold_label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 // A control under its label.
 void add_labelled(QVBoxLayout* layout, const QString& label, QWidget* control) {

@@ -1,4 +1,5 @@
 #include "pairing_engine/colours.h"
+#include "support/histories.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@ namespace quorvane {
 namespace {
 
 PlayerState player(int tpn, const std::string& colours = "", double score = 0.0) {
-    PlayerState state(Json{{"id", tpn}, {"name", "P" + std::to_string(tpn)}, {"rating", "1500"}});
-    state.colours = colours;
-    state.score = score;
-    return state;
+    return test::state_with(tpn, colours, score);
 }
 
 TEST(HigherRanked, PairingScoreFirstThenLowerTpn) {

@@ -20,11 +20,22 @@ Json history(int count, const std::vector<std::vector<Json>>& rounds, const Json
         lop.push_back({{"id", id}, {"name", "P" + std::to_string(id)}, {"title", ""}, {"club", ""},
                        {"rating", "0"}});
     info["lop"] = lop;
+    info["rounds_played"] = recorded_rounds(std::vector<Json>(rounds.begin(), rounds.end()));
+    return info;
+}
+
+Json recorded_rounds(const std::vector<Json>& rounds) {
     Json recorded = Json::array();
     for (std::size_t i = 0; i < rounds.size(); ++i)
         recorded.push_back({{"round", static_cast<int>(i) + 1}, {"pairings", rounds[i]}});
-    info["rounds_played"] = recorded;
-    return info;
+    return recorded;
+}
+
+PlayerState state_with(int tpn, const std::string& colours, double score) {
+    PlayerState state(Json{{"id", tpn}, {"name", "P" + std::to_string(tpn)}, {"rating", "1500"}});
+    state.colours = colours;
+    state.score = score;
+    return state;
 }
 
 }  // namespace quorvane::test

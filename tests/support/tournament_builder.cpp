@@ -29,10 +29,7 @@ Json tournament(const std::string& system, int players, const std::vector<Json>&
         lop.push_back({{"id", id}, {"name", player_name(id)}, {"title", ""}, {"club", ""},
                        {"rating", std::to_string(2000 - 10 * id)}});
     info["lop"] = lop;
-    Json recorded = Json::array();
-    for (std::size_t i = 0; i < rounds.size(); ++i)
-        recorded.push_back({{"round", static_cast<int>(i) + 1}, {"pairings", rounds[i]}});
-    info["rounds_played"] = recorded;
+    info["rounds_played"] = recorded_rounds(rounds);
     return info;
 }
 

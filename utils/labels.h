@@ -1,0 +1,13 @@
+// Small label helpers shared by the screens.
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace quorvane {
+
+// A label in the bold weight of its font, used for panel headings.
+QLabel* bold_label(const QString& text, QWidget* parent);
+
+}  // namespace quorvane
