@@ -163,8 +163,9 @@ TEST(TournamentFromArguments, TakesOnlyTheFirstExistingFile) {
         SCOPED_TRACE(c.name);
         const auto tournament = tournament_from_arguments(c.arguments);
         ASSERT_EQ(tournament.has_value(), c.opened);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(text_or(member(tournament->get_info(), "name"), ""), "City Open 2026");
+        }
     }
 }
 
