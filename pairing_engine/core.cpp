@@ -63,20 +63,27 @@ std::string normalise_result(const Json& value) {
     return normalise_result(value.is_string() ? value.get<std::string>() : value.dump());
 }
 
-double result_points(const std::string& result, const std::string& side) {
-    const std::string canonical = normalise_result(result);
-    const bool white = side == "white";
+namespace {
+
+// Points and kind of a result already in canonical form: the replay's hot path.
+double canonical_points(const std::string& canonical, bool white) {
     if (canonical == WHITE_WIN || canonical == WHITE_FORFEIT_WIN) return white ? 1.0 : 0.0;
     if (canonical == BLACK_WIN || canonical == BLACK_FORFEIT_WIN) return white ? 0.0 : 1.0;
     if (canonical == DRAW) return 0.5;
     return 0.0;
 }
 
-bool is_played(const std::string& result) {
-    const std::string canonical = normalise_result(result);
-    return std::find(PLAYED_RESULTS.begin(), PLAYED_RESULTS.end(), canonical) !=
-           PLAYED_RESULTS.end();
+bool canonical_is_played(const std::string& canonical) {
+    return std::find(PLAYED_RESULTS.begin(), PLAYED_RESULTS.end(), canonical) != PLAYED_RESULTS.end();
 }
+
+}  // namespace
+
+double result_points(const std::string& result, const std::string& side) {
+    return canonical_points(normalise_result(result), side == "white");
+}
+
+bool is_played(const std::string& result) { return canonical_is_played(normalise_result(result)); }
 
 bool is_forfeit(const std::string& result) {
     const std::string canonical = normalise_result(result);
@@ -247,9 +254,9 @@ bool _apply_game(StateMap& states, const Json& entry, int round, std::vector<int
     seen.push_back(black->tpn);
 
     const std::string result = normalise_result(member(entry, "result"));
-    const double white_points = result_points(result, "white");
-    const double black_points = result_points(result, "black");
-    const bool played = is_played(result);
+    const double white_points = canonical_points(result, true);
+    const double black_points = canonical_points(result, false);
+    const bool played = canonical_is_played(result);
 
     const double white_before = white->score;
     const double black_before = black->score;
