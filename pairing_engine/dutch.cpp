@@ -4,6 +4,7 @@
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -203,13 +204,27 @@ public:
     Search(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float)
         : b_(bracket), f_(float_target), may_float_(std::move(may_float)),
           bound_(perfect_penalty(bracket, float_target)), placed_(bracket.n, 0),
+          free_(bracket.words, 0), resident_bits_(bracket.words, 0),
+          upfloated_{std::vector<std::uint64_t>(bracket.words, 0), std::vector<std::uint64_t>(bracket.words, 0)},
+          downfloated_{std::vector<char>(bracket.n, 0), std::vector<char>(bracket.n, 0)},
           totals_(!may_float_.empty()) {
         for (int position = 0; position < bracket.n; ++position) {
-            (bracket.mdp_ids.count(bracket.players[position]->tpn) ? mdps_ : residents_).push_back(position);
+            const bool mdp = bracket.mdp_ids.count(bracket.players[position]->tpn) != 0;
+            (mdp ? mdps_ : residents_).push_back(position);
+            mdp_.push_back(mdp);
+            set_free(position, true);
+            if (!mdp) resident_bits_[position / 64] |= std::uint64_t(1) << (position % 64);
+            if (!mdp && bracket.players[position]->pairing_score() != bracket.players[residents_.front()]->pairing_score())
+                mixed_residents_ = true;
             const ColourPreference preference = bracket.players[position]->colour_preference();
             wish_.push_back(preference.colour == 'W' ? 0 : preference.colour == 'B' ? 1 : NO_WISH);
             strong_.push_back(strength_order(preference.strength) >= strength_order(Strength::Strong));
             count_unplaced(position, +1);
+            for (int back = 0; back < 2; ++back) {
+                if (dutch_float(*bracket.players[position], back + 1) == FLOAT_UP)
+                    upfloated_[back][position / 64] |= std::uint64_t(1) << (position % 64);
+                downfloated_[back][position] = dutch_float(*bracket.players[position], back + 1) == FLOAT_DOWN;
+            }
         }
     }
 
@@ -222,8 +237,10 @@ public:
         }
         const int residents = static_cast<int>(residents_.size());
         const int most = std::min({static_cast<int>(mdps_.size()), pairs, residents});
-        for (int paired_mdps = most; paired_mdps >= std::max(0, 2 * pairs - residents) && !stopped();
-             --paired_mdps) {
+        for (int paired_mdps = most; paired_mdps >= std::max(0, 2 * pairs - residents); --paired_mdps) {
+            paired_mdps_ = paired_mdps;
+            ++changes_;
+            if (stopped()) break;
             walk_exchanges(mdps_, paired_mdps, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
                 if (!float_all(limbo)) return;
                 pair_mdps(s1, 0, pairs - paired_mdps);
@@ -403,9 +420,9 @@ private:
         return proof_of(must, open, floated, absorbed).has_value();
     }
 
-    bool stopped() const { return done_ || nodes_ > b_.budget || cannot_win(); }
+    bool stopped() { return done_ || nodes_ > b_.budget || cannot_win(); }
     // Every component only grows as the pairing is completed.
-    bool cannot_win() const {
+    bool cannot_win() {
         if (!best_) return false;
         // Of the players still unplaced, at most one per board gets White and one Black,
         // and at best every downfloater still to come is one who would be disappointed.
@@ -416,7 +433,237 @@ private:
         };
         return totals_.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences,
                                         floor(unplaced_wanting_), floor(unplaced_strong_),
-                                        *best_) >= 0;
+                                        *best_) >= 0 ||
+               loses_by_floor();
+    }
+
+    // Brackets up to this many words of positions take every floor; larger ones only
+    // those of the MDPs waiting, which cost no more than a walk over them.
+    static constexpr std::size_t WHOLE_FLOOR_WORDS = 4;
+
+    // The least vector any completion of the present state can reach, beyond what
+    // the totals and the bracket's bound give. Worked out once per state of the search,
+    // and only where the bracket has MDPs or residents of different scores.
+    bool loses_by_floor() {
+        const bool small = b_.words <= WHOLE_FLOOR_WORDS;
+        if (!(small && mixed_residents_) &&
+            std::none_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); }))
+            return false;
+        if (floor_known_at_ != changes_ || floor_best_ != bests_) {
+            floor_known_at_ = changes_;
+            floor_best_ = bests_;
+            const std::optional<PenaltyVector> floor = completion_floor();
+            floor_loses_ = !floor || compare(*floor, *best_) >= 0;
+        }
+        return floor_loses_;
+    }
+
+    // Nothing when no completion is possible at all.
+    std::optional<PenaltyVector> completion_floor() const {
+        std::vector<int> waiting;
+        int placed_mdps = 0;
+        for (int mdp : mdps_) {
+            if (placed_[mdp]) ++placed_mdps;
+            else if (is_free(mdp)) waiting.push_back(mdp);
+        }
+        const bool small = b_.words <= WHOLE_FLOOR_WORDS;
+        const int still_paired = std::min(paired_mdps_ - placed_mdps, static_cast<int>(waiting.size()));
+        std::vector<std::uint64_t> free_residents_mask(b_.words);
+        for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
+        const int floats_left = f_ - static_cast<int>(floats_.size());
+
+        PenaltyVector floor = totals_.vector(f_);
+        mdp_pairs_floor(waiting, still_paired, free_residents_mask, floor);
+        if (small && mixed_residents_ && !pair_differences_floor(waiting, floats_left, floor)) return std::nullopt;
+
+        // The limbo still to float, and the residents' downfloaters still to come.
+        const int waiting_count = static_cast<int>(waiting.size());
+        const int limbo = waiting_count - still_paired;
+        for (int i = 0; i < limbo; ++i) floor.c7.push_back(b_.players[waiting[waiting_count - 1 - i]]->pairing_score());
+        int resident_floats = floats_left - limbo;
+        for (auto at = residents_.rbegin(); at != residents_.rend() && resident_floats > 0; ++at)
+            if (is_free(*at)) {
+                floor.c7.push_back(b_.players[*at]->pairing_score());
+                --resident_floats;
+            }
+        for (auto sequence : {&PenaltyVector::c7, &PenaltyVector::c7_pairs, &PenaltyVector::c18,
+                              &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21})
+            std::sort((floor.*sequence).begin(), (floor.*sequence).end(), std::greater<>());
+        if (compare_sequences(bound_.c7, floor.c7) > 0) floor.c7 = bound_.c7;
+        floor.c8 = bound_.c8;
+        floor.c8_differences = bound_.c8_differences;
+        const int boards = (unplaced_ - floats_left) / 2;
+        auto colour_floor = [&](const int* wanting) {
+            return std::max({0, wanting[0] - boards - floats_left, wanting[1] - boards - floats_left});
+        };
+        const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left, small);
+        floor.c12 += std::max(colour_floor(unplaced_wanting_), misses.any);
+        floor.c13 += std::max(colour_floor(unplaced_strong_), misses.strong);
+        return floor;
+    }
+
+    // Preferences that must be missed: a player all of whose possible partners want
+    // the colour he wants takes a pair with a miss, strong when both sides are strong.
+    // Two such players may share a pair, an MDP shares his with a resident only.
+    struct ColourMisses {
+        int any = 0, strong = 0;
+    };
+    ColourMisses colour_misses(const std::vector<int>& waiting, int still_paired,
+                               const std::vector<std::uint64_t>& free_residents_mask, int floats_left,
+                               bool with_residents) const {
+        int forced[2] = {0, 0};        // players: any, strong
+        int forced_mdps[2] = {0, 0};   // waiting MDPs
+        auto examine = [&](int player, const std::vector<std::uint64_t>& partners) {
+            if (wish_[player] == NO_WISH) return std::make_pair(false, false);
+            const std::uint64_t* row = &b_.compatibility[player * b_.words];
+            bool any = false, all_same = true, all_strong = true;
+            for (std::size_t w = 0; w < b_.words && all_same; ++w) {
+                std::uint64_t open = row[w] & partners[w];
+                while (open) {
+                    const int other = static_cast<int>(w * 64) + __builtin_ctzll(open);
+                    open &= open - 1;
+                    any = true;
+                    if (wish_[other] != wish_[player]) {
+                        all_same = false;
+                        break;
+                    }
+                    all_strong &= bool(strong_[other]);
+                }
+            }
+            const bool missed = any && all_same;
+            return std::make_pair(missed, missed && all_strong && strong_[player]);
+        };
+        for (int mdp : waiting) {
+            const auto [missed, strong] = examine(mdp, free_residents_mask);
+            forced[0] += missed;
+            forced[1] += strong;
+            forced_mdps[0] += missed;
+            forced_mdps[1] += strong;
+        }
+        for (int resident : residents_) {
+            if (!with_residents) break;
+            if (!is_free(resident)) continue;
+            const auto [missed, strong] = examine(resident, free_);
+            forced[0] += missed;
+            forced[1] += strong;
+        }
+        const int waiting_count = static_cast<int>(waiting.size());
+        ColourMisses misses;
+        int* out[2] = {&misses.any, &misses.strong};
+        for (int kind = 0; kind < 2; ++kind)
+            *out[kind] = std::max({0, (forced[kind] - floats_left + 1) / 2,
+                                   still_paired - (waiting_count - forced_mdps[kind])});
+        return misses;
+    }
+
+    // What the MDPs still waiting to be paired add: each meets a free resident he may
+    // meet, at best the highest, and so floats down by at least the difference; where
+    // every such resident floated up last round (or two rounds back), or he himself
+    // floated down, the float is a repeated one.
+    void mdp_pairs_floor(const std::vector<int>& waiting, int still_paired,
+                         const std::vector<std::uint64_t>& free_residents_mask, PenaltyVector& floor) const {
+        if (still_paired <= 0) return;
+        struct Waiting {
+            double difference = 0.0;  // 0: he may meet one of his own score
+            bool up[2] = {false, false}, down[2] = {false, false};
+        };
+        std::vector<Waiting> facts;
+        for (int mdp : waiting) {
+            Waiting fact;
+            const std::uint64_t* row = &b_.compatibility[mdp * b_.words];
+            int highest = -1;
+            bool escapes[2] = {false, false};
+            for (std::size_t w = 0; w < b_.words; ++w) {
+                const std::uint64_t open = row[w] & free_residents_mask[w];
+                if (!open) continue;
+                if (highest < 0) highest = static_cast<int>(w * 64) + __builtin_ctzll(open);
+                for (int back = 0; back < 2; ++back) escapes[back] |= (open & ~upfloated_[back][w]) != 0;
+            }
+            const double score = b_.players[mdp]->pairing_score();
+            if (highest >= 0 && b_.players[highest]->pairing_score() < score) {
+                fact.difference = score - b_.players[highest]->pairing_score();
+                for (int back = 0; back < 2; ++back) {
+                    fact.up[back] = !escapes[back];
+                    fact.down[back] = downfloated_[back][mdp];
+                }
+            }
+            facts.push_back(fact);
+        }
+        std::sort(facts.begin(), facts.end(),
+                  [](const Waiting& a, const Waiting& b) { return a.difference < b.difference; });
+        for (int i = 0; i < still_paired; ++i)
+            if (facts[i].difference > 0) floor.c7_pairs.push_back(facts[i].difference);
+
+        // At least `count` of those paired repeat a float, each by no less than the
+        // least difference among the MDPs who could.
+        const int waiting_count = static_cast<int>(waiting.size());
+        auto repeated = [&](auto has, int spare_residents) {
+            int with = 0;
+            double least = 0.0;
+            for (const Waiting& fact : facts)
+                if (has(fact)) least = with++ == 0 ? fact.difference : std::min(least, fact.difference);
+            const int count = std::max(0, still_paired - (waiting_count - with));
+            if (spare_residents >= 0 && still_paired - spare_residents > count)
+                return std::make_pair(still_paired - spare_residents, facts.front().difference);
+            return std::make_pair(count, least);
+        };
+        auto spare = [&](int back) {
+            int spare = 0;
+            for (std::size_t w = 0; w < b_.words; ++w)
+                spare += __builtin_popcountll(free_residents_mask[w] & ~upfloated_[back][w]);
+            return spare;
+        };
+        const auto up1 = repeated([](const Waiting& fact) { return fact.up[0]; }, spare(0));
+        const auto up2 = repeated([](const Waiting& fact) { return fact.up[1]; }, spare(1));
+        const auto down1 = repeated([](const Waiting& fact) { return fact.down[0]; }, -1);
+        const auto down2 = repeated([](const Waiting& fact) { return fact.down[1]; }, -1);
+        floor.c15 += up1.first;
+        floor.c17 += up2.first;
+        floor.c18.insert(floor.c18.end(), down1.first, down1.second);
+        floor.c19.insert(floor.c19.end(), up1.first, up1.second);
+        floor.c20.insert(floor.c20.end(), down2.first, down2.second);
+        floor.c21.insert(floor.c21.end(), up2.first, up2.second);
+    }
+
+    // Where residents differ in score, every free player is paired by no less than the
+    // least difference to a free player he may meet, or floats. Each pair holds two
+    // players, so past the floats still to come the k-th largest difference is at least
+    // the (2k-1)-th largest of those least differences. False when more players can
+    // meet nobody than may still float.
+    bool pair_differences_floor(const std::vector<int>& waiting, int floats_left, PenaltyVector& floor) const {
+        std::vector<double> least;
+        int stranded = 0;
+        auto nearest = [&](int player, bool residents_only) {
+            const std::uint64_t* row = &b_.compatibility[player * b_.words];
+            const double score = b_.players[player]->pairing_score();
+            double best = -1.0;
+            for (std::size_t w = 0; w < b_.words; ++w) {
+                std::uint64_t open = row[w] & free_[w] & (residents_only ? resident_bits_[w] : ~std::uint64_t(0));
+                while (open) {
+                    const int other = static_cast<int>(w * 64) + __builtin_ctzll(open);
+                    open &= open - 1;
+                    const double difference = std::fabs(score - b_.players[other]->pairing_score());
+                    if (best < 0 || difference < best) best = difference;
+                }
+            }
+            if (best < 0) ++stranded;
+            else least.push_back(best);
+        };
+        for (int mdp : waiting) nearest(mdp, true);
+        for (int resident : residents_)
+            if (is_free(resident)) nearest(resident, false);
+        if (stranded > floats_left) return false;
+        std::sort(least.begin(), least.end(), std::greater<>());
+        const std::size_t skipped = static_cast<std::size_t>(floats_left - stranded);
+        std::vector<double> pairs;
+        for (std::size_t at = skipped; at < least.size() && least[at] > 0; at += 2) pairs.push_back(least[at]);
+        std::vector<double> merged = totals_.vector(f_).c7_pairs;
+        merged.insert(merged.end(), pairs.begin(), pairs.end());
+        std::sort(merged.begin(), merged.end(), std::greater<>());
+        std::vector<double> mdp_floor = floor.c7_pairs;
+        std::sort(mdp_floor.begin(), mdp_floor.end(), std::greater<>());
+        if (compare_sequences(merged, mdp_floor) > 0) floor.c7_pairs = std::move(merged);
+        return true;
     }
 
     // The original split of `players` after `upper` of them, then every exchange in the
@@ -565,6 +812,12 @@ private:
         }
     }
 
+    bool is_free(int position) const { return (free_[position / 64] >> (position % 64)) & 1; }
+    void set_free(int position, bool free) {
+        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
+        free_[position / 64] = free ? free_[position / 64] | bit : free_[position / 64] & ~bit;
+    }
+
     // Players still to be placed, by the colour they want (White 0, Black 1).
     void count_unplaced(int position, int change) {
         unplaced_ += change;
@@ -578,6 +831,9 @@ private:
         count_unplaced(a, -1);
         count_unplaced(b, -1);
         placed_[a] = placed_[b] = 1;
+        set_free(a, false);
+        set_free(b, false);
+        ++changes_;
         pairs_.push_back({a, b, slot});
         totals_.add_pair(b_.facts[slot]);
     }
@@ -586,6 +842,9 @@ private:
         pairs_.pop_back();
         totals_.remove_pair(b_.facts[pair.facts]);
         placed_[pair.a] = placed_[pair.b] = 0;
+        set_free(pair.a, true);
+        set_free(pair.b, true);
+        ++changes_;
         count_unplaced(pair.a, +1);
         count_unplaced(pair.b, +1);
     }
@@ -596,17 +855,21 @@ private:
         if (!may_float_.empty())
             for (int player : players)
                 if (!may_float_[player]) return false;
+        ++changes_;
         for (int player : players) {
             floats_.push_back(player);
+            set_free(player, false);
             totals_.add_float(*b_.players[player], b_.mdp_ids);
             count_unplaced(player, -1);
         }
         return true;
     }
     void unfloat_all(const std::vector<int>& players) {
+        ++changes_;
         for (std::size_t i = players.size(); i-- > 0;) {
             totals_.remove_float(*b_.players[players[i]], b_.mdp_ids);
             floats_.pop_back();
+            set_free(players[i], true);
             count_unplaced(players[i], +1);
         }
     }
@@ -662,12 +925,23 @@ private:
     static constexpr int NO_WISH = -1;
 
     std::vector<int> mdps_, residents_;  // positions, in rank order
+    std::vector<char> mdp_;              // by position
+    bool mixed_residents_ = false;       // residents of more than one score
     std::vector<int> wish_;              // by position: 0 White, 1 Black, or NO_WISH
     std::vector<char> strong_;           // by position: the wish is strong or absolute
     int unplaced_ = 0;
     int unplaced_wanting_[2] = {0, 0};
     int unplaced_strong_[2] = {0, 0};
     std::vector<char> placed_;
+    std::vector<std::uint64_t> free_;           // bit per position: neither paired nor floated
+    std::vector<std::uint64_t> resident_bits_;  // bit per position
+    std::vector<std::uint64_t> upfloated_[2];  // bit per position: floated up 1 or 2 rounds back
+    std::vector<char> downfloated_[2];         // by position: floated down 1 or 2 rounds back
+    int paired_mdps_ = 0;                      // of the present walk over the MDPs
+    long changes_ = 0;                         // to the placed, paired and floated players
+    long floor_known_at_ = -1;
+    int floor_best_ = 0;
+    bool floor_loses_ = false;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
     Totals totals_;

@@ -94,8 +94,6 @@ PairInfo _pair_penalty(const PlayerState& a, const PlayerState& b, const DutchCo
 
 // ---- Penalty vectors ------------------------------------------------------------
 
-namespace {
-
 int compare_sequences(const std::vector<double>& a, const std::vector<double>& b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i)
@@ -103,6 +101,8 @@ int compare_sequences(const std::vector<double>& a, const std::vector<double>& b
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
+
+namespace {
 
 int compare_numbers(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 

@@ -95,6 +95,8 @@ struct PenaltyVector {
 
 // Negative, zero or positive as a is smaller than, equal to or greater than b.
 int compare(const PenaltyVector& a, const PenaltyVector& b);
+// The same for two of its sequences, each in descending order.
+int compare_sequences(const std::vector<double>& a, const std::vector<double>& b);
 inline bool operator<(const PenaltyVector& a, const PenaltyVector& b) { return compare(a, b) < 0; }
 inline bool operator==(const PenaltyVector& a, const PenaltyVector& b) { return compare(a, b) == 0; }
 
