@@ -211,11 +211,10 @@ public:
         for (int position = 0; position < bracket.n; ++position) {
             const bool mdp = bracket.mdp_ids.count(bracket.players[position]->tpn) != 0;
             (mdp ? mdps_ : residents_).push_back(position);
-            mdp_.push_back(mdp);
             set_free(position, true);
             if (!mdp) resident_bits_[position / 64] |= std::uint64_t(1) << (position % 64);
             if (!mdp && bracket.players[position]->pairing_score() != bracket.players[residents_.front()]->pairing_score())
-                mixed_residents_ = true;
+                spread_residents_ = small_;
             const ColourPreference preference = bracket.players[position]->colour_preference();
             wish_.push_back(preference.colour == 'W' ? 0 : preference.colour == 'B' ? 1 : NO_WISH);
             strong_.push_back(strength_order(preference.strength) >= strength_order(Strength::Strong));
@@ -424,17 +423,18 @@ private:
     // Every component only grows as the pairing is completed.
     bool cannot_win() {
         if (!best_) return false;
-        // Of the players still unplaced, at most one per board gets White and one Black,
-        // and at best every downfloater still to come is one who would be disappointed.
-        const int floats_left = f_ - static_cast<int>(floats_.size());
-        const int boards = (unplaced_ - floats_left) / 2;
-        auto floor = [&](const int* wanting) {
-            return std::max({0, wanting[0] - boards - floats_left, wanting[1] - boards - floats_left});
-        };
         return totals_.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences,
-                                        floor(unplaced_wanting_), floor(unplaced_strong_),
+                                        misses_to_come(unplaced_wanting_), misses_to_come(unplaced_strong_),
                                         *best_) >= 0 ||
                loses_by_floor();
+    }
+
+    // Of the players still unplaced, at most one per board gets White and one Black,
+    // and at best every downfloater still to come is one who would be disappointed.
+    int misses_to_come(const int* wanting) const {
+        const int floats_left = f_ - static_cast<int>(floats_.size());
+        const int boards = (unplaced_ - floats_left) / 2;
+        return std::max({0, wanting[0] - boards - floats_left, wanting[1] - boards - floats_left});
     }
 
     // Brackets up to this many words of positions take every floor; larger ones only
@@ -445,13 +445,11 @@ private:
     // the totals and the bracket's bound give. Worked out once per state of the search,
     // and only where the bracket has MDPs or residents of different scores.
     bool loses_by_floor() {
-        const bool small = b_.words <= WHOLE_FLOOR_WORDS;
-        if (!(small && mixed_residents_) &&
-            std::none_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); }))
-            return false;
-        if (floor_known_at_ != changes_ || floor_best_ != bests_) {
-            floor_known_at_ = changes_;
-            floor_best_ = bests_;
+        if (floor_known_at_ == changes_ && floor_best_ == bests_) return floor_loses_;
+        floor_known_at_ = changes_;
+        floor_best_ = bests_;
+        floor_loses_ = false;
+        if (spread_residents_ || std::any_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); })) {
             const std::optional<PenaltyVector> floor = completion_floor();
             floor_loses_ = !floor || compare(*floor, *best_) >= 0;
         }
@@ -466,15 +464,21 @@ private:
             if (placed_[mdp]) ++placed_mdps;
             else if (is_free(mdp)) waiting.push_back(mdp);
         }
-        const bool small = b_.words <= WHOLE_FLOOR_WORDS;
         const int still_paired = std::min(paired_mdps_ - placed_mdps, static_cast<int>(waiting.size()));
         std::vector<std::uint64_t> free_residents_mask(b_.words);
         for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
         const int floats_left = f_ - static_cast<int>(floats_.size());
 
         PenaltyVector floor = totals_.vector(f_);
+        std::vector<double> spread_pairs;
+        if (spread_residents_) {
+            const std::optional<std::vector<double>> more = spread_differences(waiting, floats_left);
+            if (!more) return std::nullopt;
+            spread_pairs = floor.c7_pairs;
+            spread_pairs.insert(spread_pairs.end(), more->begin(), more->end());
+            std::sort(spread_pairs.begin(), spread_pairs.end(), std::greater<>());
+        }
         mdp_pairs_floor(waiting, still_paired, free_residents_mask, floor);
-        if (small && mixed_residents_ && !pair_differences_floor(waiting, floats_left, floor)) return std::nullopt;
 
         // The limbo still to float, and the residents' downfloaters still to come.
         const int waiting_count = static_cast<int>(waiting.size());
@@ -489,16 +493,13 @@ private:
         for (auto sequence : {&PenaltyVector::c7, &PenaltyVector::c7_pairs, &PenaltyVector::c18,
                               &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21})
             std::sort((floor.*sequence).begin(), (floor.*sequence).end(), std::greater<>());
+        if (compare_sequences(spread_pairs, floor.c7_pairs) > 0) floor.c7_pairs = std::move(spread_pairs);
         if (compare_sequences(bound_.c7, floor.c7) > 0) floor.c7 = bound_.c7;
         floor.c8 = bound_.c8;
         floor.c8_differences = bound_.c8_differences;
-        const int boards = (unplaced_ - floats_left) / 2;
-        auto colour_floor = [&](const int* wanting) {
-            return std::max({0, wanting[0] - boards - floats_left, wanting[1] - boards - floats_left});
-        };
-        const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left, small);
-        floor.c12 += std::max(colour_floor(unplaced_wanting_), misses.any);
-        floor.c13 += std::max(colour_floor(unplaced_strong_), misses.strong);
+        const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
+        floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
+        floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
         return floor;
     }
 
@@ -509,8 +510,7 @@ private:
         int any = 0, strong = 0;
     };
     ColourMisses colour_misses(const std::vector<int>& waiting, int still_paired,
-                               const std::vector<std::uint64_t>& free_residents_mask, int floats_left,
-                               bool with_residents) const {
+                               const std::vector<std::uint64_t>& free_residents_mask, int floats_left) const {
         int forced[2] = {0, 0};        // players: any, strong
         int forced_mdps[2] = {0, 0};   // waiting MDPs
         auto examine = [&](int player, const std::vector<std::uint64_t>& partners) {
@@ -540,13 +540,13 @@ private:
             forced_mdps[0] += missed;
             forced_mdps[1] += strong;
         }
-        for (int resident : residents_) {
-            if (!with_residents) break;
-            if (!is_free(resident)) continue;
-            const auto [missed, strong] = examine(resident, free_);
-            forced[0] += missed;
-            forced[1] += strong;
-        }
+        if (small_)
+            for (int resident : residents_) {
+                if (!is_free(resident)) continue;
+                const auto [missed, strong] = examine(resident, free_);
+                forced[0] += missed;
+                forced[1] += strong;
+            }
         const int waiting_count = static_cast<int>(waiting.size());
         ColourMisses misses;
         int* out[2] = {&misses.any, &misses.strong};
@@ -564,7 +564,7 @@ private:
                          const std::vector<std::uint64_t>& free_residents_mask, PenaltyVector& floor) const {
         if (still_paired <= 0) return;
         struct Waiting {
-            double difference = 0.0;  // 0: he may meet one of his own score
+            double difference = 0.0;  // 0: he may meet no resident below him
             bool up[2] = {false, false}, down[2] = {false, false};
         };
         std::vector<Waiting> facts;
@@ -628,9 +628,9 @@ private:
     // Where residents differ in score, every free player is paired by no less than the
     // least difference to a free player he may meet, or floats. Each pair holds two
     // players, so past the floats still to come the k-th largest difference is at least
-    // the (2k-1)-th largest of those least differences. False when more players can
+    // the (2k-1)-th largest of those least differences. Nothing when more players can
     // meet nobody than may still float.
-    bool pair_differences_floor(const std::vector<int>& waiting, int floats_left, PenaltyVector& floor) const {
+    std::optional<std::vector<double>> spread_differences(const std::vector<int>& waiting, int floats_left) const {
         std::vector<double> least;
         int stranded = 0;
         auto nearest = [&](int player, bool residents_only) {
@@ -652,18 +652,13 @@ private:
         for (int mdp : waiting) nearest(mdp, true);
         for (int resident : residents_)
             if (is_free(resident)) nearest(resident, false);
-        if (stranded > floats_left) return false;
+        if (stranded > floats_left) return std::nullopt;
         std::sort(least.begin(), least.end(), std::greater<>());
-        const std::size_t skipped = static_cast<std::size_t>(floats_left - stranded);
         std::vector<double> pairs;
-        for (std::size_t at = skipped; at < least.size() && least[at] > 0; at += 2) pairs.push_back(least[at]);
-        std::vector<double> merged = totals_.vector(f_).c7_pairs;
-        merged.insert(merged.end(), pairs.begin(), pairs.end());
-        std::sort(merged.begin(), merged.end(), std::greater<>());
-        std::vector<double> mdp_floor = floor.c7_pairs;
-        std::sort(mdp_floor.begin(), mdp_floor.end(), std::greater<>());
-        if (compare_sequences(merged, mdp_floor) > 0) floor.c7_pairs = std::move(merged);
-        return true;
+        for (std::size_t at = static_cast<std::size_t>(floats_left - stranded); at < least.size() && least[at] > 0;
+             at += 2)
+            pairs.push_back(least[at]);
+        return pairs;
     }
 
     // The original split of `players` after `upper` of them, then every exchange in the
@@ -925,8 +920,10 @@ private:
     static constexpr int NO_WISH = -1;
 
     std::vector<int> mdps_, residents_;  // positions, in rank order
-    std::vector<char> mdp_;              // by position
-    bool mixed_residents_ = false;       // residents of more than one score
+    // Small enough for every floor, and among them those with residents of more than
+    // one score.
+    const bool small_ = b_.words <= WHOLE_FLOOR_WORDS;
+    bool spread_residents_ = false;
     std::vector<int> wish_;              // by position: 0 White, 1 Black, or NO_WISH
     std::vector<char> strong_;           // by position: the wish is strong or absolute
     int unplaced_ = 0;
