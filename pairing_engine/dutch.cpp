@@ -4,8 +4,10 @@
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -194,11 +196,22 @@ public:
             const int alone = outlook.next_bracket({}).unpaired;
             bound.c8 = std::max(parity, alone - float_target);
             if (bound.c8 % 2 != parity) ++bound.c8;
-            for (double score : bound.c7) bound.c8_differences.push_back(score - outlook.next_score);
-            bound.c8_differences.insert(bound.c8_differences.end(), bound.c8, 1.0);
-            std::sort(bound.c8_differences.begin(), bound.c8_differences.end(), std::greater<>());
+            bound.c8_differences = next_differences_floor(bound.c7, bound.c8, outlook.next_score);
         }
         return bound;
+    }
+
+    // With these downfloaters' scores and this many players left unpaired below, the
+    // next bracket's score differences are at least each downfloater's difference to
+    // its score and a point for each player left over: a downfloater left over there
+    // turns his difference into one a point larger, which only loses.
+    static std::vector<double> next_differences_floor(const std::vector<double>& downfloater_scores, int unpaired,
+                                                      double next_score) {
+        std::vector<double> differences;
+        for (double score : downfloater_scores) differences.push_back(score - next_score);
+        differences.insert(differences.end(), unpaired, 1.0);
+        std::sort(differences.begin(), differences.end(), std::greater<>());
+        return differences;
     }
 
     Search(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float)
@@ -457,7 +470,7 @@ private:
     }
 
     // Nothing when no completion is possible at all.
-    std::optional<PenaltyVector> completion_floor() const {
+    std::optional<PenaltyVector> completion_floor() {
         std::vector<int> waiting;
         int placed_mdps = 0;
         for (int mdp : mdps_) {
@@ -470,6 +483,7 @@ private:
         const int floats_left = f_ - static_cast<int>(floats_.size());
 
         PenaltyVector floor = totals_.vector(f_);
+        const RepeatCounts placed = repeat_counts(floor);
         std::vector<double> spread_pairs;
         if (spread_residents_) {
             const std::optional<std::vector<double>> more = spread_differences(waiting, floats_left);
@@ -496,12 +510,167 @@ private:
         if (compare_sequences(spread_pairs, floor.c7_pairs) > 0) floor.c7_pairs = std::move(spread_pairs);
         if (compare_sequences(bound_.c7, floor.c7) > 0) floor.c7 = bound_.c7;
         floor.c8 = bound_.c8;
-        floor.c8_differences = bound_.c8_differences;
+        floor.c8_differences = b_.outlook.next_bracket
+                                   ? next_differences_floor(floor.c7, floor.c8, b_.outlook.next_score)
+                                   : bound_.c8_differences;
         const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
         floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
         floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
+        if (b_.words == 1 && tied_before(floor, &PenaltyVector::c12) &&
+            !raise_by_assignment(floor, placed, floats_left, still_paired < waiting_count))
+            return std::nullopt;
         return floor;
     }
+
+    // Components 6 to 11 (C12 to C17), in their order.
+    using RepeatCounts = std::array<int, 6>;
+    static RepeatCounts repeat_counts(const PenaltyVector& vector) {
+        return {vector.c12, vector.c13, vector.c14, vector.c15, vector.c16, vector.c17};
+    }
+    static void set_repeat_counts(PenaltyVector& vector, const RepeatCounts& counts) {
+        vector.c12 = counts[0];
+        vector.c13 = counts[1];
+        vector.c14 = counts[2];
+        vector.c15 = counts[3];
+        vector.c16 = counts[4];
+        vector.c17 = counts[5];
+    }
+
+    // Rows of the largest assignment that bounds a completion: its weights, with a digit
+    // for each count, stay far from overflowing.
+    static constexpr int MOST_ASSIGNED = 64;
+
+    // Components 6 to 15 (C12 to C21) of what the free players still add, as weighted
+    // assignments: every completion gives an assignment of its pairs (both ways round)
+    // and its floats (each with a stand-in) that weighs twice what it adds. First C12 to
+    // C17, each count a digit of the weight, the highest criterion first, so that
+    // weights order as the counts do; then, among the least assignments only (the cells
+    // their potentials make tight), each sequence of C18 to C21 a few values at a time,
+    // a digit counting the entries of each value. Only what equals the floor so far may
+    // go on to the next stage, and an odd least weight ends the stages: no completion
+    // weighs half of it. False when no completion is possible.
+    bool raise_by_assignment(PenaltyVector& floor, const RepeatCounts& placed, int floats_left,
+                             bool mdps_may_float) {
+        std::vector<int> field;
+        for (std::uint64_t open = free_[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
+        const int players = static_cast<int>(field.size());
+        const int size = players + floats_left;
+        if (size > MOST_ASSIGNED) return true;
+        const auto cells = static_cast<std::size_t>(size) * size;
+        std::vector<std::size_t> slot_at(cells, NO_PAIR);  // the pair facts of a pair cell
+        std::vector<int> floater_at(cells, -1);  // the player a float cell floats
+        std::vector<char> open(cells, 0);
+        for (int row = 0; row < players; ++row) {
+            const int a = field[row];
+            for (int column = row + 1; column < players; ++column) {
+                const int b = field[column];
+                if (!b_.compatible(a, b) || (!is_resident(a) && !is_resident(b))) continue;
+                const std::size_t slot = b_.pair_facts(a, b);
+                for (const std::size_t cell : {row * std::size_t(size) + column, column * std::size_t(size) + row}) {
+                    slot_at[cell] = slot;
+                    open[cell] = 1;
+                }
+            }
+            if (!may_float(a) || (!is_resident(a) && !mdps_may_float)) continue;
+            for (int stand_in = players; stand_in < size; ++stand_in)
+                for (const std::size_t cell : {row * std::size_t(size) + stand_in, stand_in * std::size_t(size) + row}) {
+                    floater_at[cell] = a;
+                    open[cell] = 1;
+                }
+        }
+        // Taken once the table has stopped growing.
+        auto pair_at = [&](std::size_t cell) { return slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[slot_at[cell]]; };
+        const long long base = 2 * size + 1;  // above any count, taken both ways round
+        // The least weight of the assignments left, which are then narrowed to the least.
+        auto stage = [&](auto&& weight_of) -> std::optional<long long> {
+            std::vector<long long> costs(cells, FORBIDDEN);
+            for (std::size_t cell = 0; cell < cells; ++cell)
+                if (open[cell]) costs[cell] = weight_of(cell);
+            const std::optional<Assignment> least = least_cost_assignment(size, costs);
+            if (!least) return std::nullopt;
+            for (std::size_t cell = 0; cell < cells; ++cell)
+                if (open[cell] && !least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
+                    open[cell] = 0;
+            return least->cost;
+        };
+        auto digits_of = [base](long long weight, std::size_t count) {
+            std::vector<long long> digits(count, 0);
+            for (std::size_t k = count; k-- > 1;) {
+                digits[k] = weight % base;
+                weight /= base;
+            }
+            if (count > 0) digits[0] = weight;
+            return digits;
+        };
+
+        const std::optional<long long> counts_weight = stage([&](std::size_t cell) {
+            RepeatCounts adds{};
+            if (const PairInfo* pair = pair_at(cell)) {
+                adds = {pair->c12, pair->c13, 0, pair->c15, 0, pair->c17};
+            } else if (is_resident(floater_at[cell])) {  // an MDP floating on repeats no downfloat
+                adds[2] = dutch_float(*b_.players[floater_at[cell]], 1) == FLOAT_DOWN;
+                adds[4] = dutch_float(*b_.players[floater_at[cell]], 2) == FLOAT_DOWN;
+            }
+            long long weight = 0;
+            for (int count : adds) weight = weight * base + count;
+            return weight;
+        });
+        if (!counts_weight) return false;
+        RepeatCounts reached = placed;
+        const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size());
+        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
+        if (reached < repeat_counts(floor)) return true;
+        set_repeat_counts(floor, reached);
+        if (*counts_weight % 2 != 0) return true;
+
+        const PenaltyVector placed_sequences = totals_.vector(f_);
+        constexpr std::size_t VALUES_PER_STAGE = 6;
+        for (const auto& [adds, sequence] : {std::make_pair(&PairInfo::c18, &PenaltyVector::c18),
+                                             std::make_pair(&PairInfo::c19, &PenaltyVector::c19),
+                                             std::make_pair(&PairInfo::c20, &PenaltyVector::c20),
+                                             std::make_pair(&PairInfo::c21, &PenaltyVector::c21)}) {
+            std::vector<double> values;
+            for (std::size_t cell = 0; cell < cells; ++cell)
+                if (const PairInfo* pair = open[cell] ? pair_at(cell) : nullptr; pair && (pair->*adds))
+                    values.push_back(*(pair->*adds));
+            std::sort(values.begin(), values.end(), std::greater<>());
+            values.erase(std::unique(values.begin(), values.end()), values.end());
+            std::vector<double> reached_sequence = placed_sequences.*sequence;
+            bool whole = true;
+            for (std::size_t first = 0; first < values.size() && whole; first += VALUES_PER_STAGE) {
+                const std::size_t count = std::min(VALUES_PER_STAGE, values.size() - first);
+                const std::optional<long long> weight = stage([&](std::size_t cell) {
+                    long long weight = 0;
+                    const PairInfo* pair = pair_at(cell);
+                    for (std::size_t k = first; k < first + count; ++k)
+                        weight = weight * base + (pair && (pair->*adds) && *(pair->*adds) == values[k] ? 1 : 0);
+                    return weight;
+                });
+                if (!weight) return false;
+                const std::vector<long long> entries = digits_of((*weight + 1) / 2, count);
+                for (std::size_t k = 0; k < count; ++k)
+                    reached_sequence.insert(reached_sequence.end(), static_cast<std::size_t>(entries[k]), values[first + k]);
+                whole = *weight % 2 == 0;
+            }
+            std::sort(reached_sequence.begin(), reached_sequence.end(), std::greater<>());
+            const int against = compare_sequences(reached_sequence, floor.*sequence);
+            if (against < 0) return true;
+            floor.*sequence = std::move(reached_sequence);
+            if (!whole) return true;
+        }
+        return true;
+    }
+
+    // Whether the floor lies below the best so far but equals it in every component
+    // before this one, so that this component's floor may still decide.
+    bool tied_before(const PenaltyVector& floor, int PenaltyVector::*component) const {
+        if (compare(floor, *best_) >= 0) return false;
+        PenaltyVector beyond = floor;
+        beyond.*component = std::numeric_limits<int>::max() / 2;
+        return compare(beyond, *best_) > 0;
+    }
+
+    bool is_resident(int position) const { return (resident_bits_[position / 64] >> (position % 64)) & 1; }
 
     // Preferences that must be missed: a player all of whose possible partners want
     // the colour he wants takes a pair with a miss, strong when both sides are strong.
@@ -918,6 +1087,7 @@ private:
     std::vector<char> may_float_;
     const PenaltyVector bound_;
     static constexpr int NO_WISH = -1;
+    static constexpr std::size_t NO_PAIR = static_cast<std::size_t>(-1);
 
     std::vector<int> mdps_, residents_;  // positions, in rank order
     // Small enough for every floor, and among them those with residents of more than

@@ -1,6 +1,7 @@
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace quorvane {
@@ -267,6 +268,72 @@ Deficiency deficiency(int size, const AdjacencyTest& adjacent) {
     Blossom<TestedGraph> search(graph);
     Matching matching = search.run();
     return {std::move(matching), search.outer_vertices()};
+}
+
+std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs) {
+    if (size <= 0) return Assignment{};
+    long long highest = 0;
+    for (long long cost : costs) highest = std::max(highest, cost);
+    // A forbidden cell costs more than any assignment without one: it is used only
+    // when there is no such assignment.
+    const long long forbidden = (highest + 1) * (size + 1);
+    const auto cost = [&](int row, int column) {
+        const long long value = costs[static_cast<std::size_t>(row) * size + column];
+        return value == FORBIDDEN ? forbidden : value;
+    };
+    const long long unreached = std::numeric_limits<long long>::max() / 4;
+    // Potentials of rows and columns, and the row each column is assigned (0: none);
+    // rows and columns count from 1, column 0 stands for the row being placed.
+    std::vector<long long> row_potential(size + 1, 0), column_potential(size + 1, 0);
+    std::vector<int> assigned(size + 1, 0), came_from(size + 1, 0);
+    for (int row = 1; row <= size; ++row) {
+        assigned[0] = row;
+        int column = 0;
+        std::vector<long long> slack(size + 1, unreached);
+        std::vector<char> visited(size + 1, 0);
+        do {
+            visited[column] = 1;
+            const int from_row = assigned[column];
+            long long delta = unreached;
+            int next = 0;
+            for (int other = 1; other <= size; ++other) {
+                if (visited[other]) continue;
+                const long long reduced =
+                    cost(from_row - 1, other - 1) - row_potential[from_row] - column_potential[other];
+                if (reduced < slack[other]) {
+                    slack[other] = reduced;
+                    came_from[other] = column;
+                }
+                if (slack[other] < delta) {
+                    delta = slack[other];
+                    next = other;
+                }
+            }
+            for (int other = 0; other <= size; ++other) {
+                if (visited[other]) {
+                    row_potential[assigned[other]] += delta;
+                    column_potential[other] -= delta;
+                } else {
+                    slack[other] -= delta;
+                }
+            }
+            column = next;
+        } while (assigned[column] != 0);
+        while (column != 0) {
+            const int previous = came_from[column];
+            assigned[column] = assigned[previous];
+            column = previous;
+        }
+    }
+    Assignment assignment;
+    for (int column = 1; column <= size; ++column) {
+        const long long value = costs[static_cast<std::size_t>(assigned[column] - 1) * size + column - 1];
+        if (value == FORBIDDEN) return std::nullopt;
+        assignment.cost += value;
+    }
+    assignment.row_potential.assign(row_potential.begin() + 1, row_potential.end());
+    assignment.column_potential.assign(column_potential.begin() + 1, column_potential.end());
+    return assignment;
 }
 
 std::optional<PerfectCompletion> PerfectCompletion::of(int size, AdjacencyTest adjacent) {

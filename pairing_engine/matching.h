@@ -60,6 +60,22 @@ struct Deficiency {
 };
 Deficiency deficiency(int size, const AdjacencyTest& adjacent);
 
+// The least total cost of assigning each of `size` rows its own column (the Hungarian
+// method), costs given row by row; FORBIDDEN marks a cell no assignment may use. The
+// potentials prove it: no cell costs less than its row's and its column's together, and
+// exactly the assignments made of cells costing that much are the least ones.
+inline constexpr long long FORBIDDEN = -1;
+struct Assignment {
+    long long cost = 0;
+    std::vector<long long> row_potential, column_potential;
+
+    bool tight(int row, int column, long long cell_cost) const {
+        return cell_cost != FORBIDDEN && cell_cost == row_potential[row] + column_potential[column];
+    }
+};
+// Nothing when every assignment needs a forbidden cell.
+std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs);
+
 // Pairing the vertices of a graph one pair at a time without ever leaving a rest
 // that cannot be completed. A perfect matching of the vertices not yet paired is
 // kept as proof, so each pair tried costs one augmenting-path search, not a

@@ -169,6 +169,55 @@ TEST(Deficiency, MissableVerticesOnRandomGraphsMatchExhaustiveSearch) {
     EXPECT_GT(not_missable, 0);
 }
 
+// The potentials must prove the least cost: the least assignments are exactly those
+// made of tight cells, which the exhaustive search checks permutation by permutation.
+TEST(LeastCostAssignment, RandomMatricesMatchExhaustiveSearch) {
+    std::mt19937 random(20261217);
+    int without_assignment = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int size = 1 + static_cast<int>(random() % 6);
+        std::vector<long long> costs(static_cast<std::size_t>(size) * size);
+        for (long long& cost : costs)
+            cost = random() % 4 == 0 ? FORBIDDEN : static_cast<long long>(random() % (random() % 2 ? 3 : 1000000));
+        SCOPED_TRACE("matrix " + std::to_string(round));
+
+        const std::optional<Assignment> found = least_cost_assignment(size, costs);
+        std::vector<int> column_of(size);
+        for (int row = 0; row < size; ++row) column_of[row] = row;
+        std::optional<long long> least;
+        std::vector<std::pair<long long, bool>> permutations;  // cost, all cells tight
+        do {
+            long long total = 0;
+            bool allowed = true, tight = true;
+            for (int row = 0; row < size && allowed; ++row) {
+                const long long cost = costs[row * size + column_of[row]];
+                allowed = cost != FORBIDDEN;
+                total += cost;
+                tight = tight && found && found->tight(row, column_of[row], cost);
+            }
+            if (!allowed) continue;
+            permutations.emplace_back(total, tight);
+            if (!least || total < *least) least = total;
+        } while (std::next_permutation(column_of.begin(), column_of.end()));
+
+        ASSERT_EQ(found.has_value(), least.has_value());
+        if (!least) {
+            ++without_assignment;
+            continue;
+        }
+        EXPECT_EQ(found->cost, *least);
+        for (const auto& [total, tight] : permutations) EXPECT_EQ(tight, total == *least);
+        for (int row = 0; row < size; ++row)
+            for (int column = 0; column < size; ++column) {
+                const long long cost = costs[row * size + column];
+                if (cost != FORBIDDEN) {
+                    EXPECT_GE(cost, found->row_potential[row] + found->column_potential[column]);
+                }
+            }
+    }
+    EXPECT_GT(without_assignment, 0);
+}
+
 TEST(PerfectCompletion, EveryPairAcceptedExactlyWhenTheRestCanStillBePaired) {
     std::mt19937 random(20261215);
     int accepted = 0, refused = 0;
