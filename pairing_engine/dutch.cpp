@@ -911,13 +911,17 @@ private:
         }
         std::optional<Proof> own;
         if (proof && proof->bests != bests_) proof = nullptr;
-        if (!proof && proof_due()) {
+        // A proof carried down holds the MDPs to their pairings but not the remainder to
+        // its own, so until the first candidate the remainder is checked at every step.
+        if (proof ? found_.empty() && checking() : proof_due()) {
             const std::vector<int> must(s1.begin() + static_cast<long>(next), s1.end());
             const std::vector<int> open = unplaced(residents_);
             if (!bracket_completes(must, open, 2 * remainder_pairs)) return;
-            own = proof_of(must, open, floats_, 2 * remainder_pairs);
-            if (!own) return;
-            proof = &*own;
+            if (!proof) {
+                own = proof_of(must, open, floats_, 2 * remainder_pairs);
+                if (!own) return;
+                proof = &*own;
+            }
         }
         for (int resident : residents_) {
             if (placed_[resident] || !b_.compatible(s1[next], resident)) continue;
