@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 namespace quorvane {
@@ -253,7 +254,7 @@ public:
             paired_mdps_ = paired_mdps;
             ++changes_;
             if (stopped()) break;
-            walk_exchanges(mdps_, paired_mdps, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
+            walk_exchanges(mdps_, paired_mdps, true, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
                 if (!float_all(limbo)) return;
                 pair_mdps(s1, 0, pairs - paired_mdps);
                 unfloat_all(limbo);
@@ -629,6 +630,7 @@ private:
                                              std::make_pair(&PairInfo::c19, &PenaltyVector::c19),
                                              std::make_pair(&PairInfo::c20, &PenaltyVector::c20),
                                              std::make_pair(&PairInfo::c21, &PenaltyVector::c21)}) {
+            if (!tied_before(floor, sequence)) return true;
             std::vector<double> values;
             for (std::size_t cell = 0; cell < cells; ++cell)
                 if (const PairInfo* pair = open[cell] ? pair_at(cell) : nullptr; pair && (pair->*adds))
@@ -636,8 +638,14 @@ private:
             std::sort(values.begin(), values.end(), std::greater<>());
             values.erase(std::unique(values.begin(), values.end()), values.end());
             std::vector<double> reached_sequence = placed_sequences.*sequence;
-            bool whole = true;
-            for (std::size_t first = 0; first < values.size() && whole; first += VALUES_PER_STAGE) {
+            // Entries of a descending sequence down to a value.
+            auto down_to = [](const std::vector<double>& entries, double lowest) {
+                return std::vector<double>(entries.begin(),
+                                           std::find_if(entries.begin(), entries.end(),
+                                                        [lowest](double entry) { return entry < lowest; }));
+            };
+            bool whole = true, decided = false;
+            for (std::size_t first = 0; first < values.size() && whole && !decided; first += VALUES_PER_STAGE) {
                 const std::size_t count = std::min(VALUES_PER_STAGE, values.size() - first);
                 const std::optional<long long> weight = stage([&](std::size_t cell) {
                     long long weight = 0;
@@ -651,22 +659,29 @@ private:
                 for (std::size_t k = 0; k < count; ++k)
                     reached_sequence.insert(reached_sequence.end(), static_cast<std::size_t>(entries[k]), values[first + k]);
                 whole = *weight % 2 == 0;
+                // Once the values so far differ from the best's, the rest cannot change the outcome.
+                std::sort(reached_sequence.begin(), reached_sequence.end(), std::greater<>());
+                const double lowest = values[first + count - 1];
+                decided = compare_sequences(down_to(reached_sequence, lowest), down_to((*best_).*sequence, lowest)) != 0;
             }
-            std::sort(reached_sequence.begin(), reached_sequence.end(), std::greater<>());
             const int against = compare_sequences(reached_sequence, floor.*sequence);
             if (against < 0) return true;
             floor.*sequence = std::move(reached_sequence);
-            if (!whole) return true;
+            if (!whole || decided) return true;
         }
         return true;
     }
 
     // Whether the floor lies below the best so far but equals it in every component
     // before this one, so that this component's floor may still decide.
-    bool tied_before(const PenaltyVector& floor, int PenaltyVector::*component) const {
+    template <class Component>
+    bool tied_before(const PenaltyVector& floor, Component PenaltyVector::*component) const {
         if (compare(floor, *best_) >= 0) return false;
         PenaltyVector beyond = floor;
-        beyond.*component = std::numeric_limits<int>::max() / 2;
+        if constexpr (std::is_same_v<Component, int>)
+            beyond.*component = std::numeric_limits<int>::max() / 2;
+        else
+            beyond.*component = {std::numeric_limits<double>::max()};
         return compare(beyond, *best_) > 0;
     }
 
@@ -833,8 +848,9 @@ private:
     // The original split of `players` after `upper` of them, then every exchange in the
     // rules' order: fewest players exchanged, then the smallest difference between the
     // sums of the sequence numbers moved up and moved down, then the highest sequence
-    // number moved down, then the lowest moved up. Both halves stay in rank order.
-    void walk_exchanges(const std::vector<int>& players, int upper, const Split& visit) {
+    // number moved down, then the lowest moved up. Both halves stay in rank order. In
+    // the walk over the MDPs (`limbo`), the lower half floats.
+    void walk_exchanges(const std::vector<int>& players, int upper, bool limbo, const Split& visit) {
         const int size = static_cast<int>(players.size());
         std::vector<char> moved(size, 0);
         auto visit_current = [&] {
@@ -849,7 +865,7 @@ private:
             for (int i = 0; i < k; ++i) most += (size - 1 - i) - i;
             for (int difference = least; difference <= most && !stopped(); ++difference) {
                 std::vector<int> down, up;
-                choose_down(upper, size, k, difference, 0, down, up, moved, visit_current);
+                choose_down(upper, size, k, difference, 0, limbo, down, up, moved, visit_current);
             }
         }
     }
@@ -857,10 +873,10 @@ private:
     // The players moved down, highest sequence numbers first; each choice is followed
     // by every choice of players moved up whose sum differs by `difference`.
     template <class Visit>
-    void choose_down(int upper, int size, int k, int difference, int sum, std::vector<int>& down,
+    void choose_down(int upper, int size, int k, int difference, int sum, bool limbo, std::vector<int>& down,
                      std::vector<int>& up, std::vector<char>& moved, Visit& visit) {
         if (static_cast<int>(down.size()) == k) {
-            choose_up(upper, size, k, sum + difference, upper, up, moved, visit);
+            choose_up(upper, size, k, sum + difference, upper, limbo, up, moved, visit);
             return;
         }
         const int from = down.empty() ? upper - 1 : down.back() - 1;
@@ -869,7 +885,8 @@ private:
             ++nodes_;
             down.push_back(i);
             moved[i] = 1;
-            choose_down(upper, size, k, difference, sum + i, down, up, moved, visit);
+            if (!limbo || !limbo_loses(upper, moved, k))
+                choose_down(upper, size, k, difference, sum + i, limbo, down, up, moved, visit);
             moved[i] = 0;
             down.pop_back();
         }
@@ -877,7 +894,7 @@ private:
 
     // The players moved up, lowest sequence numbers first, adding up to `target`.
     template <class Visit>
-    void choose_up(int upper, int size, int k, int target, int from, std::vector<int>& up,
+    void choose_up(int upper, int size, int k, int target, int from, bool limbo, std::vector<int>& up,
                    std::vector<char>& moved, Visit& visit) {
         const int still = k - static_cast<int>(up.size());
         if (still == 0) {
@@ -893,10 +910,30 @@ private:
             ++nodes_;
             up.push_back(i);
             moved[i] = 1;
-            choose_up(upper, size, k, target - i, i + 1, up, moved, visit);
+            if (!limbo || !limbo_loses(upper, moved, k - static_cast<int>(up.size())))
+                choose_up(upper, size, k, target - i, i + 1, limbo, up, moved, visit);
             moved[i] = 0;
             up.pop_back();
         }
+    }
+
+    // Whether every limbo this exchange can still reach floats players of higher scores
+    // than the best candidate does: the MDPs moved down float, and so do those of the
+    // limbo not moved up, at best all but the highest `still_up` of them, and the
+    // lowest residents to make up the downfloaters.
+    bool limbo_loses(int upper, const std::vector<char>& moved, int still_up) const {
+        if (!best_) return false;
+        const int size = static_cast<int>(mdps_.size());
+        std::vector<double> scores;
+        for (int i = 0; i < size; ++i) {
+            const bool floats = i < upper ? bool(moved[i]) : !moved[i] && still_up-- <= 0;
+            if (floats) scores.push_back(b_.players[mdps_[i]]->pairing_score());
+        }
+        int resident_floats = f_ - (size - upper);
+        for (auto at = residents_.rbegin(); at != residents_.rend() && resident_floats > 0; ++at, --resident_floats)
+            scores.push_back(b_.players[*at]->pairing_score());
+        std::sort(scores.begin(), scores.end(), std::greater<>());
+        return compare_sequences(scores, best_->c7) > 0;
     }
 
     // The MDPs of S1 in order, each with the first free resident in rank order; what is
@@ -939,7 +976,7 @@ private:
 
     void pair_homogeneous(const std::vector<int>& players, int pairs) {
         if (proof_due() && !completes({}, players, floats_, 2 * pairs)) return;
-        walk_exchanges(players, pairs, [&](const std::vector<int>& s1, const std::vector<int>& s2) {
+        walk_exchanges(players, pairs, false, [&](const std::vector<int>& s1, const std::vector<int>& s2) {
             transpose(s1, s2, 0);
         });
     }
