@@ -252,7 +252,7 @@ public:
         const int most = std::min({static_cast<int>(mdps_.size()), pairs, residents});
         for (int paired_mdps = most; paired_mdps >= std::max(0, 2 * pairs - residents); --paired_mdps) {
             paired_mdps_ = paired_mdps;
-            ++changes_;
+            state_ = ++last_state_;  // the MDPs to be paired change what is still to come
             if (stopped()) break;
             walk_exchanges(mdps_, paired_mdps, true, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
                 if (!float_all(limbo)) return;
@@ -458,16 +458,30 @@ private:
     // The least vector any completion of the present state can reach, beyond what
     // the totals and the bracket's bound give. Worked out once per state of the search,
     // and only where the bracket has MDPs or residents of different scores.
+    // A state undone returns to its earlier one, so each depth keeps its own answer.
     bool loses_by_floor() {
-        if (floor_known_at_ == changes_ && floor_best_ == bests_) return floor_loses_;
-        floor_known_at_ = changes_;
-        floor_best_ = bests_;
-        floor_loses_ = false;
+        const std::size_t depth = earlier_states_.size();
+        if (floor_memo_.size() <= depth) floor_memo_.resize(depth + 1);
+        FloorMemo& memo = floor_memo_[depth];
+        if (memo.state == state_ && memo.bests == bests_) return memo.loses;
+        memo.state = state_;
+        memo.bests = bests_;
+        memo.loses = false;
         if (spread_residents_ || std::any_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); })) {
             const std::optional<PenaltyVector> floor = completion_floor();
-            floor_loses_ = !floor || compare(*floor, *best_) >= 0;
+            memo.loses = !floor || compare(*floor, *best_) >= 0;
         }
-        return floor_loses_;
+        return memo.loses;
+    }
+
+    // The placed, paired and floated players change as a stack of states.
+    void enter_state() {
+        earlier_states_.push_back(state_);
+        state_ = ++last_state_;
+    }
+    void leave_state() {
+        state_ = earlier_states_.back();
+        earlier_states_.pop_back();
     }
 
     // Nothing when no completion is possible at all.
@@ -1038,7 +1052,7 @@ private:
         placed_[a] = placed_[b] = 1;
         set_free(a, false);
         set_free(b, false);
-        ++changes_;
+        enter_state();
         pairs_.push_back({a, b, slot});
         totals_.add_pair(b_.facts[slot]);
     }
@@ -1049,7 +1063,7 @@ private:
         placed_[pair.a] = placed_[pair.b] = 0;
         set_free(pair.a, true);
         set_free(pair.b, true);
-        ++changes_;
+        leave_state();
         count_unplaced(pair.a, +1);
         count_unplaced(pair.b, +1);
     }
@@ -1060,7 +1074,7 @@ private:
         if (!may_float_.empty())
             for (int player : players)
                 if (!may_float_[player]) return false;
-        ++changes_;
+        enter_state();
         for (int player : players) {
             floats_.push_back(player);
             set_free(player, false);
@@ -1070,7 +1084,7 @@ private:
         return true;
     }
     void unfloat_all(const std::vector<int>& players) {
-        ++changes_;
+        leave_state();
         for (std::size_t i = players.size(); i-- > 0;) {
             totals_.remove_float(*b_.players[players[i]], b_.mdp_ids);
             floats_.pop_back();
@@ -1146,10 +1160,15 @@ private:
     std::vector<std::uint64_t> upfloated_[2];  // bit per position: floated up 1 or 2 rounds back
     std::vector<char> downfloated_[2];         // by position: floated down 1 or 2 rounds back
     int paired_mdps_ = 0;                      // of the present walk over the MDPs
-    long changes_ = 0;                         // to the placed, paired and floated players
-    long floor_known_at_ = -1;
-    int floor_best_ = 0;
-    bool floor_loses_ = false;
+    long state_ = 0;                           // of the placed, paired and floated players
+    long last_state_ = 0;
+    std::vector<long> earlier_states_;
+    struct FloorMemo {
+        long state = -1;
+        int bests = -1;
+        bool loses = false;
+    };
+    std::vector<FloorMemo> floor_memo_;        // by depth of the states
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
     Totals totals_;
