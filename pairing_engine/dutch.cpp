@@ -420,10 +420,12 @@ private:
         const int floating = opens - musts - absorbed;
         if (floating < 0) return false;
         auto at = [&](int vertex) { return vertex < musts ? must[vertex] : open[vertex - musts]; };
+        // Two MDPs never meet: those not paired with residents float on.
+        auto meet = [&](int a, int b) { return b_.compatible(a, b) && (is_resident(a) || is_resident(b)); };
         return has_perfect_matching(musts + opens + floating, [&](int u, int v) {
             if (v >= musts + opens) return u >= musts && u < musts + opens && may_float(at(u));
-            if (u < musts) return v >= musts && b_.compatible(at(u), at(v));
-            return b_.compatible(at(u), at(v));
+            if (u < musts) return v >= musts && meet(at(u), at(v));
+            return meet(at(u), at(v));
         });
     }
 
