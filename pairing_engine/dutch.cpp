@@ -965,8 +965,9 @@ private:
         std::optional<Proof> own;
         if (proof && proof->bests != bests_) proof = nullptr;
         // A proof carried down holds the MDPs to their pairings but not the remainder to
-        // its own, so until the first candidate the remainder is checked at every step.
-        if (proof ? found_.empty() && checking() : proof_due()) {
+        // its own, so until the first candidate the remainder of a small bracket is
+        // checked at every step (in a large one, that costs more than it spares).
+        if (proof ? small_ && found_.empty() && checking() : proof_due()) {
             const std::vector<int> must(s1.begin() + static_cast<long>(next), s1.end());
             const std::vector<int> open = unplaced(residents_);
             if (!bracket_completes(must, open, 2 * remainder_pairs)) return;
