@@ -642,10 +642,12 @@ private:
 
         const PenaltyVector placed_sequences = totals_.vector(f_);
         constexpr std::size_t VALUES_PER_STAGE = 6;
-        for (const auto& [adds, sequence] : {std::make_pair(&PairInfo::c18, &PenaltyVector::c18),
-                                             std::make_pair(&PairInfo::c19, &PenaltyVector::c19),
-                                             std::make_pair(&PairInfo::c20, &PenaltyVector::c20),
-                                             std::make_pair(&PairInfo::c21, &PenaltyVector::c21)}) {
+        for (const auto& component : {std::make_pair(&PairInfo::c18, &PenaltyVector::c18),
+                                      std::make_pair(&PairInfo::c19, &PenaltyVector::c19),
+                                      std::make_pair(&PairInfo::c20, &PenaltyVector::c20),
+                                      std::make_pair(&PairInfo::c21, &PenaltyVector::c21)}) {
+            const auto adds = component.first;
+            const auto sequence = component.second;
             if (!tied_before(floor, sequence)) return true;
             std::vector<double> values;
             for (std::size_t cell = 0; cell < cells; ++cell)
