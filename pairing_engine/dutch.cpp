@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -568,48 +569,15 @@ private:
     // weighs half of it. False when no completion is possible.
     bool raise_by_assignment(PenaltyVector& floor, const RepeatCounts& placed, int floats_left,
                              bool mdps_may_float) {
-        std::vector<int> field;
-        for (std::uint64_t open = free_[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
-        const int players = static_cast<int>(field.size());
-        const int size = players + floats_left;
+        const AssignmentKey key{free_[0], floats_left, mdps_may_float};
+        const int size = __builtin_popcountll(key.free) + floats_left;
         if (size > MOST_ASSIGNED) return true;
-        const auto cells = static_cast<std::size_t>(size) * size;
-        std::vector<std::size_t> slot_at(cells, NO_PAIR);  // the pair facts of a pair cell
-        std::vector<int> floater_at(cells, -1);  // the player a float cell floats
-        std::vector<char> open(cells, 0);
-        for (int row = 0; row < players; ++row) {
-            const int a = field[row];
-            for (int column = row + 1; column < players; ++column) {
-                const int b = field[column];
-                if (!b_.compatible(a, b) || (!is_resident(a) && !is_resident(b))) continue;
-                const std::size_t slot = b_.pair_facts(a, b);
-                for (const std::size_t cell : {row * std::size_t(size) + column, column * std::size_t(size) + row}) {
-                    slot_at[cell] = slot;
-                    open[cell] = 1;
-                }
-            }
-            if (!may_float(a) || (!is_resident(a) && !mdps_may_float)) continue;
-            for (int stand_in = players; stand_in < size; ++stand_in)
-                for (const std::size_t cell : {row * std::size_t(size) + stand_in, stand_in * std::size_t(size) + row}) {
-                    floater_at[cell] = a;
-                    open[cell] = 1;
-                }
-        }
-        // Taken once the table has stopped growing.
-        auto pair_at = [&](std::size_t cell) { return slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[slot_at[cell]]; };
-        const long long base = 2 * size + 1;  // above any count, taken both ways round
-        // The least weight of the assignments left, which are then narrowed to the least.
-        auto stage = [&](auto&& weight_of) -> std::optional<long long> {
-            std::vector<long long> costs(cells, FORBIDDEN);
-            for (std::size_t cell = 0; cell < cells; ++cell)
-                if (open[cell]) costs[cell] = weight_of(cell);
-            const std::optional<Assignment> least = least_cost_assignment(size, costs);
-            if (!least) return std::nullopt;
-            for (std::size_t cell = 0; cell < cells; ++cell)
-                if (open[cell] && !least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
-                    open[cell] = 0;
-            return least->cost;
-        };
+        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) assignments_.clear();
+        StagedAssignment& staged = assignments_[key];
+        AssignmentCells cells;
+        auto stage_at = [&](std::size_t index) { return next_stage(key, staged, cells, index); };
+
+        const long long base = 2 * size + 1;
         auto digits_of = [base](long long weight, std::size_t count) {
             std::vector<long long> digits(count, 0);
             for (std::size_t k = count; k-- > 1;) {
@@ -620,18 +588,7 @@ private:
             return digits;
         };
 
-        const std::optional<long long> counts_weight = stage([&](std::size_t cell) {
-            RepeatCounts adds{};
-            if (const PairInfo* pair = pair_at(cell)) {
-                adds = {pair->c12, pair->c13, 0, pair->c15, 0, pair->c17};
-            } else if (is_resident(floater_at[cell])) {  // an MDP floating on repeats no downfloat
-                adds[2] = dutch_float(*b_.players[floater_at[cell]], 1) == FLOAT_DOWN;
-                adds[4] = dutch_float(*b_.players[floater_at[cell]], 2) == FLOAT_DOWN;
-            }
-            long long weight = 0;
-            for (int count : adds) weight = weight * base + count;
-            return weight;
-        });
+        const std::optional<long long> counts_weight = stage_at(0)->weight;
         if (!counts_weight) return false;
         RepeatCounts reached = placed;
         const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size());
@@ -641,20 +598,10 @@ private:
         if (*counts_weight % 2 != 0) return true;
 
         const PenaltyVector placed_sequences = totals_.vector(f_);
-        constexpr std::size_t VALUES_PER_STAGE = 6;
-        for (const auto& component : {std::make_pair(&PairInfo::c18, &PenaltyVector::c18),
-                                      std::make_pair(&PairInfo::c19, &PenaltyVector::c19),
-                                      std::make_pair(&PairInfo::c20, &PenaltyVector::c20),
-                                      std::make_pair(&PairInfo::c21, &PenaltyVector::c21)}) {
-            const auto adds = component.first;
-            const auto sequence = component.second;
+        std::size_t index = 1;
+        for (int component = 0; component < SEQUENCE_COMPONENTS; ++component) {
+            const auto sequence = SEQUENCES[component].second;
             if (!tied_before(floor, sequence)) return true;
-            std::vector<double> values;
-            for (std::size_t cell = 0; cell < cells; ++cell)
-                if (const PairInfo* pair = open[cell] ? pair_at(cell) : nullptr; pair && (pair->*adds))
-                    values.push_back(*(pair->*adds));
-            std::sort(values.begin(), values.end(), std::greater<>());
-            values.erase(std::unique(values.begin(), values.end()), values.end());
             std::vector<double> reached_sequence = placed_sequences.*sequence;
             // Entries of a descending sequence down to a value.
             auto down_to = [](const std::vector<double>& entries, double lowest) {
@@ -663,23 +610,20 @@ private:
                                                         [lowest](double entry) { return entry < lowest; }));
             };
             bool whole = true, decided = false;
-            for (std::size_t first = 0; first < values.size() && whole && !decided; first += VALUES_PER_STAGE) {
-                const std::size_t count = std::min(VALUES_PER_STAGE, values.size() - first);
-                const std::optional<long long> weight = stage([&](std::size_t cell) {
-                    long long weight = 0;
-                    const PairInfo* pair = pair_at(cell);
-                    for (std::size_t k = first; k < first + count; ++k)
-                        weight = weight * base + (pair && (pair->*adds) && *(pair->*adds) == values[k] ? 1 : 0);
-                    return weight;
-                });
-                if (!weight) return false;
-                const std::vector<long long> entries = digits_of((*weight + 1) / 2, count);
-                for (std::size_t k = 0; k < count; ++k)
-                    reached_sequence.insert(reached_sequence.end(), static_cast<std::size_t>(entries[k]), values[first + k]);
-                whole = *weight % 2 == 0;
+            while (whole && !decided) {
+                const AssignmentStage* stage = stage_at(index);
+                if (!stage || stage->component != component) break;
+                ++index;
+                if (!stage->weight) return false;
+                const std::vector<double>& values = staged.values[component];
+                const std::vector<long long> entries = digits_of((*stage->weight + 1) / 2, stage->count);
+                for (std::size_t k = 0; k < stage->count; ++k)
+                    reached_sequence.insert(reached_sequence.end(), static_cast<std::size_t>(entries[k]),
+                                            values[stage->first + k]);
+                whole = *stage->weight % 2 == 0;
                 // Once the values so far differ from the best's, the rest cannot change the outcome.
                 std::sort(reached_sequence.begin(), reached_sequence.end(), std::greater<>());
-                const double lowest = values[first + count - 1];
+                const double lowest = values[stage->first + stage->count - 1];
                 decided = compare_sequences(down_to(reached_sequence, lowest), down_to((*best_).*sequence, lowest)) != 0;
             }
             const int against = compare_sequences(reached_sequence, floor.*sequence);
@@ -688,6 +632,172 @@ private:
             if (!whole || decided) return true;
         }
         return true;
+    }
+
+    // The free players (their bit mask), the floats still to come and whether MDPs may
+    // float: all an assignment of the rest depends on.
+    struct AssignmentKey {
+        std::uint64_t free;
+        int floats_left;
+        bool mdps_may_float;
+
+        bool operator==(const AssignmentKey& other) const {
+            return free == other.free && floats_left == other.floats_left && mdps_may_float == other.mdps_may_float;
+        }
+    };
+    struct AssignmentKeyHash {
+        std::size_t operator()(const AssignmentKey& key) const {
+            return std::hash<std::uint64_t>()(key.free * 0x9E3779B97F4A7C15ull + key.floats_left * 2u + key.mdps_may_float);
+        }
+    };
+    // One stage of the assignments: the counts (component -1), or `count` values of one
+    // sequence from its `first`.
+    struct AssignmentStage {
+        std::optional<long long> weight;  // nothing when no assignment is possible
+        int component = -1;
+        std::size_t first = 0, count = 0;
+    };
+    // The stages worked out so far for one key, and where the next one begins: many
+    // states of a search leave the same players free, and most need no more stages
+    // than an earlier one did.
+    struct StagedAssignment {
+        std::vector<std::uint64_t> open;  // bit per cell, narrowed stage by stage
+        std::vector<AssignmentStage> stages;
+        std::vector<std::vector<double>> values;  // by component reached: its values, highest first
+        bool finished = false;
+    };
+    // The cells of one key's assignment: the pair facts of a pair cell, the player a
+    // float cell floats. Built only when a stage must be worked out.
+    struct AssignmentCells {
+        int size = 0;
+        std::vector<std::size_t> slot_at;
+        std::vector<int> floater_at;
+    };
+
+    static constexpr int SEQUENCE_COMPONENTS = 4;
+    static constexpr std::array<std::pair<std::optional<double> PairInfo::*, std::vector<double> PenaltyVector::*>, 4>
+        SEQUENCES{{{&PairInfo::c18, &PenaltyVector::c18},
+                   {&PairInfo::c19, &PenaltyVector::c19},
+                   {&PairInfo::c20, &PenaltyVector::c20},
+                   {&PairInfo::c21, &PenaltyVector::c21}}};
+    static constexpr std::size_t VALUES_PER_STAGE = 6;
+    // A search keeps this many keys' stages at most, a few hundred bytes each.
+    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 20000;
+
+    // The stage at `index`, worked out (with those before it) if no search has needed it
+    // yet; nothing past the last stage.
+    const AssignmentStage* next_stage(const AssignmentKey& key, StagedAssignment& staged, AssignmentCells& cells,
+                                      std::size_t index) {
+        while (index >= staged.stages.size() && !staged.finished) {
+            if (cells.size == 0) cells = assignment_cells(key);
+            const int size = cells.size;
+            const std::size_t cell_count = static_cast<std::size_t>(size) * size;
+            if (staged.open.empty()) {
+                staged.open.assign((cell_count + 63) / 64, 0);
+                for (std::size_t cell = 0; cell < cell_count; ++cell)
+                    if (cells.slot_at[cell] != NO_PAIR || cells.floater_at[cell] >= 0)
+                        staged.open[cell / 64] |= std::uint64_t(1) << (cell % 64);
+            }
+            auto is_open = [&](std::size_t cell) { return (staged.open[cell / 64] >> (cell % 64)) & 1; };
+            auto pair_at = [&](std::size_t cell) {
+                return cells.slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[cells.slot_at[cell]];
+            };
+            const long long base = 2 * size + 1;  // above any count, taken both ways round
+
+            AssignmentStage stage;
+            std::function<long long(std::size_t)> weight_of;
+            if (staged.stages.empty()) {
+                weight_of = [&](std::size_t cell) {
+                    RepeatCounts adds{};
+                    if (const PairInfo* pair = pair_at(cell)) {
+                        adds = {pair->c12, pair->c13, 0, pair->c15, 0, pair->c17};
+                    } else if (is_resident(cells.floater_at[cell])) {  // an MDP floating on repeats no downfloat
+                        adds[2] = dutch_float(*b_.players[cells.floater_at[cell]], 1) == FLOAT_DOWN;
+                        adds[4] = dutch_float(*b_.players[cells.floater_at[cell]], 2) == FLOAT_DOWN;
+                    }
+                    long long weight = 0;
+                    for (int count : adds) weight = weight * base + count;
+                    return weight;
+                };
+            } else {
+                const AssignmentStage& last = staged.stages.back();
+                int component = last.component;
+                std::size_t first = last.first + last.count;
+                // A component's values are those its cells still open hold.
+                while (component < SEQUENCE_COMPONENTS &&
+                       (component < 0 || first >= staged.values[component].size())) {
+                    if (++component == SEQUENCE_COMPONENTS) break;
+                    first = 0;
+                    const auto adds = SEQUENCES[component].first;
+                    std::vector<double> values;
+                    for (std::size_t cell = 0; cell < cell_count; ++cell)
+                        if (const PairInfo* pair = is_open(cell) ? pair_at(cell) : nullptr; pair && (pair->*adds))
+                            values.push_back(*(pair->*adds));
+                    std::sort(values.begin(), values.end(), std::greater<>());
+                    values.erase(std::unique(values.begin(), values.end()), values.end());
+                    staged.values.push_back(std::move(values));
+                }
+                if (component == SEQUENCE_COMPONENTS) {
+                    staged.finished = true;
+                    break;
+                }
+                stage.component = component;
+                stage.first = first;
+                stage.count = std::min(VALUES_PER_STAGE, staged.values[component].size() - first);
+                const auto adds = SEQUENCES[component].first;
+                const std::vector<double>& values = staged.values[component];
+                weight_of = [&, adds](std::size_t cell) {
+                    long long weight = 0;
+                    const PairInfo* pair = pair_at(cell);
+                    for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
+                        weight = weight * base + (pair && (pair->*adds) && *(pair->*adds) == values[k] ? 1 : 0);
+                    return weight;
+                };
+            }
+
+            std::vector<long long> costs(cell_count, FORBIDDEN);
+            for (std::size_t cell = 0; cell < cell_count; ++cell)
+                if (is_open(cell)) costs[cell] = weight_of(cell);
+            const std::optional<Assignment> least = least_cost_assignment(size, costs);
+            if (least) {
+                stage.weight = least->cost;
+                for (std::size_t cell = 0; cell < cell_count; ++cell)
+                    if (is_open(cell) && !least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
+                        staged.open[cell / 64] &= ~(std::uint64_t(1) << (cell % 64));
+            }
+            // An odd least weight, or none, ends the stages.
+            staged.finished = !least || least->cost % 2 != 0;
+            staged.stages.push_back(stage);
+        }
+        return index < staged.stages.size() ? &staged.stages[index] : nullptr;
+    }
+
+    AssignmentCells assignment_cells(const AssignmentKey& key) {
+        std::vector<int> field;
+        for (std::uint64_t open = key.free; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
+        const int players = static_cast<int>(field.size());
+        AssignmentCells cells;
+        cells.size = players + key.floats_left;
+        const int size = cells.size;
+        const auto cell_count = static_cast<std::size_t>(size) * size;
+        cells.slot_at.assign(cell_count, NO_PAIR);
+        cells.floater_at.assign(cell_count, -1);
+        for (int row = 0; row < players; ++row) {
+            const int a = field[row];
+            for (int column = row + 1; column < players; ++column) {
+                const int b = field[column];
+                if (!b_.compatible(a, b) || (!is_resident(a) && !is_resident(b))) continue;
+                const std::size_t slot = b_.pair_facts(a, b);
+                cells.slot_at[row * std::size_t(size) + column] = slot;
+                cells.slot_at[column * std::size_t(size) + row] = slot;
+            }
+            if (!may_float(a) || (!is_resident(a) && !key.mdps_may_float)) continue;
+            for (int stand_in = players; stand_in < size; ++stand_in) {
+                cells.floater_at[row * std::size_t(size) + stand_in] = a;
+                cells.floater_at[stand_in * std::size_t(size) + row] = a;
+            }
+        }
+        return cells;
     }
 
     // Whether the floor lies below the best so far but equals it in every component
@@ -1174,6 +1284,7 @@ private:
         bool loses = false;
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
+    std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
     Totals totals_;
