@@ -1558,12 +1558,26 @@ private:
     // Whether the best pairing of the bracket, C4 left aside, strands the rest.
     bool strands_the_rest(int group, Players bracket, MdpIds mdp_ids, std::vector<int> targets,
                           BracketOutlook outlook) {
+        // Where the whole bracket can be paired, its best pairing floats nobody and
+        // leaves the rest as it stands: which pairing that is does not matter.
+        if (pairs_whole(bracket, mdp_ids)) return !completable(group + 1, {});
         outlook.rest_pairable = nullptr;
         BracketCandidates unrestricted(std::move(bracket), std::move(mdp_ids), context_,
                                        std::move(targets), nullptr, 1, SEARCH_BUDGET,
                                        std::move(outlook));
         const Candidate* best = unrestricted.next();
         return best && !completable(group + 1, best->downfloaters);
+    }
+
+    // Every player of the bracket paired, no two MDPs together.
+    bool pairs_whole(const Players& bracket, const MdpIds& mdp_ids) const {
+        if (bracket.size() % 2 != 0) return false;
+        std::vector<int> positions;
+        for (const PlayerState* player : bracket) positions.push_back(position_of_.at(player->tpn));
+        return has_perfect_matching(static_cast<int>(bracket.size()), [&](int a, int b) {
+            return (!mdp_ids.count(bracket[a]->tpn) || !mdp_ids.count(bracket[b]->tpn)) &&
+                   compatible(facts_[positions[a]], facts_[positions[b]]);
+        });
     }
 
     // A.9: the penultimate bracket is paired again under C4 and without C8; its
