@@ -981,6 +981,9 @@ private:
     void walk_exchanges(const std::vector<int>& players, int upper, bool limbo, const Split& visit) {
         const int size = static_cast<int>(players.size());
         std::vector<char> moved(size, 0);
+        SplitCheck split_check{&players, upper, {}};
+        SplitCheck* const outer_check = split_check_;
+        if (!limbo && size < 64) split_check_ = &split_check;
         auto visit_current = [&] {
             std::vector<int> s1, s2;
             for (int i = 0; i < size; ++i) ((i < upper) != bool(moved[i]) ? s1 : s2).push_back(players[i]);
@@ -988,6 +991,7 @@ private:
         };
         visit_current();
         for (int k = 1; k <= std::min(upper, size - upper) && !stopped(); ++k) {
+            split_check.known.clear();
             const int least = k * k;
             int most = 0;
             for (int i = 0; i < k; ++i) most += (size - 1 - i) - i;
@@ -996,6 +1000,93 @@ private:
                 choose_down(upper, size, k, difference, 0, limbo, down, up, moved, visit_current);
             }
         }
+        split_check_ = outer_check;
+    }
+
+    // The players of a walk over exchanges that are not MDPs, and what is known of the
+    // splits begun so far, by the players moved (bit per sequence number) and whether
+    // the players moved up are being chosen.
+    struct SplitCheck {
+        const std::vector<int>* players;
+        int upper;
+        std::unordered_map<std::uint64_t, bool> known;
+        int bests = 0;  // the best candidates found when `known` was begun
+        std::optional<PenaltyVector> floor;  // of the walk's state, once a candidate is known
+    };
+
+    // Whether an exchange begun so far can still give a split that pairs: S1 and S2
+    // pair across, so no two players certain to stay on one side may meet, and only
+    // players not in S1 float. The players moved down are chosen first, highest
+    // sequence number first, then those moved up, lowest first: below the last one
+    // moved down, or above the last one moved up, a side is still open until all `k`
+    // are chosen. Asked only of a long walk, as a short one pays more for it than it
+    // spares.
+    bool split_may_pair(const std::vector<char>& moved, int k, bool choosing_up) {
+        if (!split_check_ || nodes_ < CHECKS_AFTER_NODES) return true;
+        const std::vector<int>& players = *split_check_->players;
+        const int size = static_cast<int>(players.size());
+        const int upper = split_check_->upper;
+        std::uint64_t key = choosing_up ? std::uint64_t(1) << 63 : 0;
+        int chosen = 0, boundary = choosing_up ? upper : upper - 1;
+        for (int i = 0; i < size; ++i) {
+            if (!moved[i]) continue;
+            key |= std::uint64_t(1) << i;
+            if ((i >= upper) == choosing_up) {
+                ++chosen;
+                boundary = choosing_up ? std::max(boundary, i) : std::min(boundary, i);
+            }
+        }
+        if (split_check_->bests != bests_) {
+            split_check_->known.clear();
+            split_check_->bests = bests_;
+            split_check_->floor = completion_floor();
+        }
+        if (best_ && !split_check_->floor) return false;
+        const auto known = split_check_->known.find(key);
+        if (known != split_check_->known.end()) return known->second;
+        const bool complete = chosen == k;
+        enum Side : char { OPEN, S1, S2 };
+        std::vector<Side> side(size);
+        for (int i = 0; i < size; ++i) {
+            if (i < upper)
+                side[i] = moved[i] ? S2 : (choosing_up || complete || i > boundary) ? S1 : OPEN;
+            else
+                side[i] = !choosing_up ? OPEN : moved[i] ? S1 : (complete || i < boundary) ? S2 : OPEN;
+        }
+        auto may_meet = [&](int a, int b) {
+            return (side[a] == OPEN || side[a] != side[b]) && b_.compatible(players[a], players[b]);
+        };
+        const int floats = size - 2 * upper;
+        bool pairs = has_perfect_matching(size + floats, [&](int a, int b) {
+            if (b >= size) return side[a] != S1 && may_float(players[a]);
+            return may_meet(a, b);
+        });
+        if (pairs && best_ && spread_residents_) {
+            // Each player pairs by no less than his least difference to one he may still
+            // meet; past the floats, each pair holds two of them (as for the whole bracket).
+            std::vector<double> least;
+            for (int a = 0; a < size; ++a) {
+                double nearest = -1.0;
+                for (int b = 0; b < size; ++b)
+                    if (b != a && may_meet(a, b)) {
+                        const double difference = std::fabs(b_.players[players[a]]->pairing_score() -
+                                                            b_.players[players[b]]->pairing_score());
+                        if (nearest < 0 || difference < nearest) nearest = difference;
+                    }
+                if (nearest >= 0) least.push_back(nearest);
+            }
+            std::sort(least.begin(), least.end(), std::greater<>());
+            PenaltyVector floor = *split_check_->floor;
+            std::vector<double> differences = totals_.vector(f_).c7_pairs;
+            const int stranded = size - static_cast<int>(least.size());
+            for (std::size_t at = static_cast<std::size_t>(std::max(0, floats - stranded));
+                 at < least.size() && least[at] > 0; at += 2)
+                differences.push_back(least[at]);
+            std::sort(differences.begin(), differences.end(), std::greater<>());
+            if (compare_sequences(differences, floor.c7_pairs) > 0) floor.c7_pairs = std::move(differences);
+            pairs = compare(floor, *best_) < 0;
+        }
+        return split_check_->known[key] = pairs;
     }
 
     // The players moved down, highest sequence numbers first; each choice is followed
@@ -1013,7 +1104,7 @@ private:
             ++nodes_;
             down.push_back(i);
             moved[i] = 1;
-            if (!limbo || !limbo_loses(upper, moved, k))
+            if (limbo ? !limbo_loses(upper, moved, k) : split_may_pair(moved, k, false))
                 choose_down(upper, size, k, difference, sum + i, limbo, down, up, moved, visit);
             moved[i] = 0;
             down.pop_back();
@@ -1038,7 +1129,7 @@ private:
             ++nodes_;
             up.push_back(i);
             moved[i] = 1;
-            if (!limbo || !limbo_loses(upper, moved, k - static_cast<int>(up.size())))
+            if (limbo ? !limbo_loses(upper, moved, k - static_cast<int>(up.size())) : split_may_pair(moved, k, true))
                 choose_up(upper, size, k, target - i, i + 1, limbo, up, moved, visit);
             moved[i] = 0;
             up.pop_back();
@@ -1284,6 +1375,7 @@ private:
         bool loses = false;
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
+    SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
