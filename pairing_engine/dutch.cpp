@@ -981,7 +981,7 @@ private:
     void walk_exchanges(const std::vector<int>& players, int upper, bool limbo, const Split& visit) {
         const int size = static_cast<int>(players.size());
         std::vector<char> moved(size, 0);
-        SplitCheck split_check{&players, upper, {}};
+        SplitCheck split_check{&players, upper, {}, 0, std::nullopt};
         SplitCheck* const outer_check = split_check_;
         if (!limbo && size < 64) split_check_ = &split_check;
         auto visit_current = [&] {
