@@ -286,7 +286,30 @@ std::optional<Assignment> least_cost_assignment(int size, const std::vector<long
     // rows and columns count from 1, column 0 stands for the row being placed.
     std::vector<long long> row_potential(size + 1, 0), column_potential(size + 1, 0);
     std::vector<int> assigned(size + 1, 0), came_from(size + 1, 0);
+    // Feasible potentials from the least cells of each row, then of each column, and
+    // every row that finds a free cell they make tight assigned at once: most rows
+    // need no search of their own.
+    std::vector<char> row_assigned(size + 1, 0);
     for (int row = 1; row <= size; ++row) {
+        long long least = cost(row - 1, 0);
+        for (int column = 1; column < size; ++column) least = std::min(least, cost(row - 1, column));
+        row_potential[row] = least;
+    }
+    for (int column = 1; column <= size; ++column) {
+        long long least = cost(0, column - 1) - row_potential[1];
+        for (int row = 2; row <= size; ++row) least = std::min(least, cost(row - 1, column - 1) - row_potential[row]);
+        column_potential[column] = least;
+    }
+    for (int row = 1; row <= size; ++row)
+        for (int column = 1; column <= size; ++column)
+            if (!assigned[column] &&
+                cost(row - 1, column - 1) == row_potential[row] + column_potential[column]) {
+                assigned[column] = row;
+                row_assigned[row] = 1;
+                break;
+            }
+    for (int row = 1; row <= size; ++row) {
+        if (row_assigned[row]) continue;
         assigned[0] = row;
         int column = 0;
         std::vector<long long> slack(size + 1, unreached);
