@@ -268,6 +268,7 @@ private:
     // Without downfloaters, or with one, C4 is settled before the search: who may be
     // the one to float is known beforehand, and a search in vain is spared.
     bool settle_single_floaters() {
+        if (f_ == 1 && !only_missable_float()) return false;
         const auto& rest_pairable = b_.outlook.rest_pairable;
         if (!rest_pairable || f_ > 1) return true;
         if (f_ == 0) {
@@ -282,6 +283,22 @@ private:
                 may_float_[position] = 0;
                 b_.completion_excluded = true;
             }
+            anybody |= bool(may_float_[position]);
+        }
+        return anybody;
+    }
+
+    // The one downfloater must leave the others of the bracket all paired (no two MDPs
+    // together): only a player some maximum matching leaves over can.
+    bool only_missable_float() {
+        const Deficiency deficiency = quorvane::deficiency(b_.n, [this](int a, int b) {
+            return b_.compatible(a, b) && (is_resident(a) || is_resident(b));
+        });
+        if (deficiency.unmatched() != 1) return false;
+        if (may_float_.empty()) may_float_.assign(b_.n, 1);
+        bool anybody = false;
+        for (int position = 0; position < b_.n; ++position) {
+            may_float_[position] = may_float_[position] && deficiency.missable[position];
             anybody |= bool(may_float_[position]);
         }
         return anybody;
@@ -518,10 +535,11 @@ private:
         for (int i = 0; i < limbo; ++i) floor.c7.push_back(b_.players[waiting[waiting_count - 1 - i]]->pairing_score());
         int resident_floats = floats_left - limbo;
         for (auto at = residents_.rbegin(); at != residents_.rend() && resident_floats > 0; ++at)
-            if (is_free(*at)) {
+            if (is_free(*at) && may_float(*at)) {
                 floor.c7.push_back(b_.players[*at]->pairing_score());
                 --resident_floats;
             }
+        if (resident_floats > 0) return std::nullopt;  // too few left who may float
         for (auto sequence : {&PenaltyVector::c7, &PenaltyVector::c7_pairs, &PenaltyVector::c18,
                               &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21})
             std::sort((floor.*sequence).begin(), (floor.*sequence).end(), std::greater<>());
@@ -534,8 +552,12 @@ private:
         const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
         floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
         floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
+        const bool mdps_may_float = still_paired < waiting_count;
+        if (b_.words == 1 && tied_before(floor, &PenaltyVector::c7_pairs) &&
+            !raise_differences(floor, floats_left, mdps_may_float))
+            return std::nullopt;
         if (b_.words == 1 && tied_before(floor, &PenaltyVector::c12) &&
-            !raise_by_assignment(floor, placed, floats_left, still_paired < waiting_count))
+            !raise_by_assignment(floor, placed, floats_left, mdps_may_float))
             return std::nullopt;
         return floor;
     }
@@ -558,96 +580,35 @@ private:
     // for each count, stay far from overflowing.
     static constexpr int MOST_ASSIGNED = 64;
 
-    // Components 6 to 15 (C12 to C21) of what the free players still add, as weighted
-    // assignments: every completion gives an assignment of its pairs (both ways round)
-    // and its floats (each with a stand-in) that weighs twice what it adds. First C12 to
-    // C17, each count a digit of the weight, the highest criterion first, so that
-    // weights order as the counts do; then, among the least assignments only (the cells
-    // their potentials make tight), each sequence of C18 to C21 a few values at a time,
-    // a digit counting the entries of each value. Only what equals the floor so far may
-    // go on to the next stage, and an odd least weight ends the stages: no completion
-    // weighs half of it. False when no completion is possible.
-    bool raise_by_assignment(PenaltyVector& floor, const RepeatCounts& placed, int floats_left,
-                             bool mdps_may_float) {
-        const AssignmentKey key{free_[0], floats_left, mdps_may_float};
-        const int size = __builtin_popcountll(key.free) + floats_left;
-        if (size > MOST_ASSIGNED) return true;
-        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) assignments_.clear();
-        StagedAssignment& staged = assignments_[key];
-        AssignmentCells cells;
-        auto stage_at = [&](std::size_t index) { return next_stage(key, staged, cells, index); };
+    // What the free players still add, as weighted assignments: every completion gives
+    // an assignment of its pairs (both ways round) and its floats (each with a stand-in)
+    // that weighs twice what it adds. A sequence is taken a few values at a time, a digit
+    // of the weight counting the entries of each value; the counts of C12 to C17 are one
+    // stage, each count a digit, the highest criterion first, so that weights order as
+    // the counts do. Each stage narrows the cells to those its least assignments use
+    // (the cells their potentials make tight). Two chains of stages: the pairs' score
+    // differences (C7); and the counts, then the sequences of C18 to C21. Only what
+    // equals the floor so far may go on to the next stage, and an odd least weight ends
+    // the stages: no completion weighs half of it.
+    enum Chain : char { DIFFERENCES, REPEATS };
 
-        const long long base = 2 * size + 1;
-        auto digits_of = [base](long long weight, std::size_t count) {
-            std::vector<long long> digits(count, 0);
-            for (std::size_t k = count; k-- > 1;) {
-                digits[k] = weight % base;
-                weight /= base;
-            }
-            if (count > 0) digits[0] = weight;
-            return digits;
-        };
-
-        const std::optional<long long> counts_weight = stage_at(0)->weight;
-        if (!counts_weight) return false;
-        RepeatCounts reached = placed;
-        const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size());
-        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
-        if (reached < repeat_counts(floor)) return true;
-        set_repeat_counts(floor, reached);
-        if (*counts_weight % 2 != 0) return true;
-
-        const PenaltyVector placed_sequences = totals_.vector(f_);
-        std::size_t index = 1;
-        for (int component = 0; component < SEQUENCE_COMPONENTS; ++component) {
-            const auto sequence = SEQUENCES[component].second;
-            if (!tied_before(floor, sequence)) return true;
-            std::vector<double> reached_sequence = placed_sequences.*sequence;
-            // Entries of a descending sequence down to a value.
-            auto down_to = [](const std::vector<double>& entries, double lowest) {
-                return std::vector<double>(entries.begin(),
-                                           std::find_if(entries.begin(), entries.end(),
-                                                        [lowest](double entry) { return entry < lowest; }));
-            };
-            bool whole = true, decided = false;
-            while (whole && !decided) {
-                const AssignmentStage* stage = stage_at(index);
-                if (!stage || stage->component != component) break;
-                ++index;
-                if (!stage->weight) return false;
-                const std::vector<double>& values = staged.values[component];
-                const std::vector<long long> entries = digits_of((*stage->weight + 1) / 2, stage->count);
-                for (std::size_t k = 0; k < stage->count; ++k)
-                    reached_sequence.insert(reached_sequence.end(), static_cast<std::size_t>(entries[k]),
-                                            values[stage->first + k]);
-                whole = *stage->weight % 2 == 0;
-                // Once the values so far differ from the best's, the rest cannot change the outcome.
-                std::sort(reached_sequence.begin(), reached_sequence.end(), std::greater<>());
-                const double lowest = values[stage->first + stage->count - 1];
-                decided = compare_sequences(down_to(reached_sequence, lowest), down_to((*best_).*sequence, lowest)) != 0;
-            }
-            const int against = compare_sequences(reached_sequence, floor.*sequence);
-            if (against < 0) return true;
-            floor.*sequence = std::move(reached_sequence);
-            if (!whole || decided) return true;
-        }
-        return true;
-    }
-
-    // The free players (their bit mask), the floats still to come and whether MDPs may
-    // float: all an assignment of the rest depends on.
+    // The free players (their bit mask), the floats still to come, whether MDPs may
+    // float and the chain: all an assignment of the rest depends on.
     struct AssignmentKey {
         std::uint64_t free;
         int floats_left;
         bool mdps_may_float;
+        Chain chain;
 
         bool operator==(const AssignmentKey& other) const {
-            return free == other.free && floats_left == other.floats_left && mdps_may_float == other.mdps_may_float;
+            return free == other.free && floats_left == other.floats_left &&
+                   mdps_may_float == other.mdps_may_float && chain == other.chain;
         }
     };
     struct AssignmentKeyHash {
         std::size_t operator()(const AssignmentKey& key) const {
-            return std::hash<std::uint64_t>()(key.free * 0x9E3779B97F4A7C15ull + key.floats_left * 2u + key.mdps_may_float);
+            return std::hash<std::uint64_t>()(key.free * 0x9E3779B97F4A7C15ull + key.floats_left * 4u +
+                                              key.mdps_may_float * 2u + key.chain);
         }
     };
     // One stage of the assignments: the counts (component -1), or `count` values of one
@@ -674,15 +635,131 @@ private:
         std::vector<int> floater_at;
     };
 
-    static constexpr int SEQUENCE_COMPONENTS = 4;
-    static constexpr std::array<std::pair<std::optional<double> PairInfo::*, std::vector<double> PenaltyVector::*>, 4>
-        SEQUENCES{{{&PairInfo::c18, &PenaltyVector::c18},
-                   {&PairInfo::c19, &PenaltyVector::c19},
-                   {&PairInfo::c20, &PenaltyVector::c20},
-                   {&PairInfo::c21, &PenaltyVector::c21}}};
+    // Component 2b. False when no completion is possible.
+    bool raise_differences(PenaltyVector& floor, int floats_left, bool mdps_may_float) {
+        const AssignmentKey key{free_[0], floats_left, mdps_may_float, DIFFERENCES};
+        StagedAssignment* staged = staged_assignment(key);
+        if (!staged) return true;
+        AssignmentCells cells;
+        auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
+        std::size_t index = 0;
+        bool ended = false;
+        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, totals_.vector(f_).c7_pairs,
+                              assignment_base(key), floor, ended);
+    }
+
+    // Components 6 to 15 (C12 to C21). False when no completion is possible.
+    bool raise_by_assignment(PenaltyVector& floor, const RepeatCounts& placed, int floats_left,
+                             bool mdps_may_float) {
+        const AssignmentKey key{free_[0], floats_left, mdps_may_float, REPEATS};
+        StagedAssignment* staged = staged_assignment(key);
+        if (!staged) return true;
+        AssignmentCells cells;
+        auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
+        const long long base = assignment_base(key);
+
+        const std::optional<long long> counts_weight = stage_at(0)->weight;
+        if (!counts_weight) return false;
+        RepeatCounts reached = placed;
+        const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size(), base);
+        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
+        if (reached < repeat_counts(floor)) return true;
+        set_repeat_counts(floor, reached);
+        if (*counts_weight % 2 != 0) return true;
+
+        const PenaltyVector placed_sequences = totals_.vector(f_);
+        std::size_t index = 1;
+        for (int component = 0; component < REPEAT_SEQUENCES; ++component) {
+            const auto sequence = sequence_of(REPEATS, component);
+            if (!tied_before(floor, sequence)) return true;
+            bool ended = false;
+            if (!raise_sequence(stage_at, *staged, index, component, sequence, placed_sequences.*sequence, base,
+                                floor, ended))
+                return false;
+            if (ended) return true;
+        }
+        return true;
+    }
+
+    // Raises floor.*sequence to what the stages of one sequence reach from `index` on,
+    // added to what is placed. `ended` when the stages after it cannot count: one was
+    // odd, or the outcome against the best is decided. False when no completion is
+    // possible.
+    template <class StageAt>
+    bool raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
+                        std::vector<double> PenaltyVector::*sequence, std::vector<double> reached,
+                        long long base, PenaltyVector& floor, bool& ended) {
+        // Entries of a descending sequence down to a value.
+        auto down_to = [](const std::vector<double>& entries, double lowest) {
+            return std::vector<double>(entries.begin(),
+                                       std::find_if(entries.begin(), entries.end(),
+                                                    [lowest](double entry) { return entry < lowest; }));
+        };
+        bool whole = true, decided = false;
+        while (whole && !decided) {
+            const AssignmentStage* stage = stage_at(index);
+            if (!stage || stage->component != component) break;
+            ++index;
+            if (!stage->weight) return false;
+            const std::vector<double>& values = staged.values[component];
+            const std::vector<long long> entries = digits_of((*stage->weight + 1) / 2, stage->count, base);
+            for (std::size_t k = 0; k < stage->count; ++k)
+                reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[stage->first + k]);
+            whole = *stage->weight % 2 == 0;
+            // Once the values so far differ from the best's, the rest cannot change the outcome.
+            std::sort(reached.begin(), reached.end(), std::greater<>());
+            const double lowest = values[stage->first + stage->count - 1];
+            decided = compare_sequences(down_to(reached, lowest), down_to((*best_).*sequence, lowest)) != 0;
+        }
+        ended = !whole || decided;
+        if (compare_sequences(reached, floor.*sequence) < 0) {
+            ended = true;
+            return true;
+        }
+        floor.*sequence = std::move(reached);
+        return true;
+    }
+
+    static std::vector<long long> digits_of(long long weight, std::size_t count, long long base) {
+        std::vector<long long> digits(count, 0);
+        for (std::size_t k = count; k-- > 1;) {
+            digits[k] = weight % base;
+            weight /= base;
+        }
+        if (count > 0) digits[0] = weight;
+        return digits;
+    }
+
+    static constexpr int REPEAT_SEQUENCES = 4;
+    static constexpr int sequences_in(Chain chain) { return chain == DIFFERENCES ? 1 : REPEAT_SEQUENCES; }
+    static std::vector<double> PenaltyVector::*sequence_of(Chain chain, int component) {
+        if (chain == DIFFERENCES) return &PenaltyVector::c7_pairs;
+        static constexpr std::array<std::vector<double> PenaltyVector::*, REPEAT_SEQUENCES> repeats{
+            &PenaltyVector::c18, &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21};
+        return repeats[component];
+    }
+    // What a pair adds to a sequence: nothing, or one entry.
+    static std::optional<double> entry_of(Chain chain, int component, const PairInfo& pair) {
+        if (chain == DIFFERENCES)
+            return pair.score_difference != 0 ? std::optional<double>(std::fabs(pair.score_difference)) : std::nullopt;
+        static constexpr std::array<std::optional<double> PairInfo::*, REPEAT_SEQUENCES> repeats{
+            &PairInfo::c18, &PairInfo::c19, &PairInfo::c20, &PairInfo::c21};
+        return pair.*repeats[component];
+    }
     static constexpr std::size_t VALUES_PER_STAGE = 6;
     // A search keeps this many keys' stages at most, a few hundred bytes each.
     static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 20000;
+
+    // The stages of a key, kept or begun; nothing when its assignment is too large.
+    StagedAssignment* staged_assignment(const AssignmentKey& key) {
+        if (__builtin_popcountll(key.free) + key.floats_left > MOST_ASSIGNED) return nullptr;
+        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) assignments_.clear();
+        return &assignments_[key];
+    }
+    // Above any count, taken both ways round.
+    static long long assignment_base(const AssignmentKey& key) {
+        return 2 * (__builtin_popcountll(key.free) + key.floats_left) + 1;
+    }
 
     // The stage at `index`, worked out (with those before it) if no search has needed it
     // yet; nothing past the last stage.
@@ -702,11 +779,11 @@ private:
             auto pair_at = [&](std::size_t cell) {
                 return cells.slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[cells.slot_at[cell]];
             };
-            const long long base = 2 * size + 1;  // above any count, taken both ways round
+            const long long base = assignment_base(key);
 
             AssignmentStage stage;
             std::function<long long(std::size_t)> weight_of;
-            if (staged.stages.empty()) {
+            if (staged.stages.empty() && key.chain == REPEATS) {
                 weight_of = [&](std::size_t cell) {
                     RepeatCounts adds{};
                     if (const PairInfo* pair = pair_at(cell)) {
@@ -720,37 +797,40 @@ private:
                     return weight;
                 };
             } else {
-                const AssignmentStage& last = staged.stages.back();
-                int component = last.component;
-                std::size_t first = last.first + last.count;
+                int component = -1;
+                std::size_t first = 0;
+                if (!staged.stages.empty()) {
+                    component = staged.stages.back().component;
+                    first = staged.stages.back().first + staged.stages.back().count;
+                }
+                const int components = sequences_in(key.chain);
                 // A component's values are those its cells still open hold.
-                while (component < SEQUENCE_COMPONENTS &&
-                       (component < 0 || first >= staged.values[component].size())) {
-                    if (++component == SEQUENCE_COMPONENTS) break;
+                while (component < components && (component < 0 || first >= staged.values[component].size())) {
+                    if (++component == components) break;
                     first = 0;
-                    const auto adds = SEQUENCES[component].first;
                     std::vector<double> values;
                     for (std::size_t cell = 0; cell < cell_count; ++cell)
-                        if (const PairInfo* pair = is_open(cell) ? pair_at(cell) : nullptr; pair && (pair->*adds))
-                            values.push_back(*(pair->*adds));
+                        if (const PairInfo* pair = is_open(cell) ? pair_at(cell) : nullptr)
+                            if (const std::optional<double> entry = entry_of(key.chain, component, *pair))
+                                values.push_back(*entry);
                     std::sort(values.begin(), values.end(), std::greater<>());
                     values.erase(std::unique(values.begin(), values.end()), values.end());
                     staged.values.push_back(std::move(values));
                 }
-                if (component == SEQUENCE_COMPONENTS) {
+                if (component == components) {
                     staged.finished = true;
                     break;
                 }
                 stage.component = component;
                 stage.first = first;
                 stage.count = std::min(VALUES_PER_STAGE, staged.values[component].size() - first);
-                const auto adds = SEQUENCES[component].first;
                 const std::vector<double>& values = staged.values[component];
-                weight_of = [&, adds](std::size_t cell) {
+                weight_of = [&, component](std::size_t cell) {
                     long long weight = 0;
                     const PairInfo* pair = pair_at(cell);
+                    const std::optional<double> entry = pair ? entry_of(key.chain, component, *pair) : std::nullopt;
                     for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
-                        weight = weight * base + (pair && (pair->*adds) && *(pair->*adds) == values[k] ? 1 : 0);
+                        weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
                     return weight;
                 };
             }
