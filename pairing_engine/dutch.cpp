@@ -255,6 +255,7 @@ public:
             paired_mdps_ = paired_mdps;
             state_ = ++last_state_;  // the MDPs to be paired change what is still to come
             if (stopped()) break;
+            if (!pairs_mdps(paired_mdps, pairs)) continue;
             walk_exchanges(mdps_, paired_mdps, true, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
                 if (!float_all(limbo)) return;
                 pair_mdps(s1, 0, pairs - paired_mdps);
@@ -302,6 +303,24 @@ private:
             anybody |= bool(may_float_[position]);
         }
         return anybody;
+    }
+
+    // Whether the bracket has a pairing with exactly `paired_mdps` of its MDPs paired
+    // (with residents) and `pairs` pairs in all: the others float, each with a
+    // stand-in of his own, and so do the residents left over.
+    bool pairs_mdps(int paired_mdps, int pairs) const {
+        const int mdps = static_cast<int>(mdps_.size());
+        const int mdp_floats = mdps - paired_mdps;
+        const int resident_floats = b_.n - 2 * pairs - mdp_floats;
+        if (resident_floats < 0) return false;
+        const int stand_ins = mdp_floats + resident_floats;
+        return has_perfect_matching(b_.n + stand_ins, [&](int a, int b) {
+            if (b >= b_.n) {
+                if (a >= b_.n || !may_float(a)) return false;
+                return (b < b_.n + mdp_floats) != is_resident(a);
+            }
+            return b_.compatible(a, b) && (is_resident(a) || is_resident(b));
+        });
     }
 
     using Split = std::function<void(const std::vector<int>&, const std::vector<int>&)>;
