@@ -766,14 +766,27 @@ private:
         return pair.*repeats[component];
     }
     static constexpr std::size_t VALUES_PER_STAGE = 6;
-    // A search keeps this many keys' stages at most, a few hundred bytes each.
-    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 20000;
+    // A search keeps the stages of this many keys asked for lately, and of at most as
+    // many asked for before them; a kilobyte or two each.
+    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 50000;
 
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
         if (__builtin_popcountll(key.free) + key.floats_left > MOST_ASSIGNED) return nullptr;
-        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) assignments_.clear();
-        return &assignments_[key];
+        const auto kept = assignments_.find(key);
+        if (kept != assignments_.end()) return &kept->second;
+        // Keys not asked for since the last turn are dropped at the next.
+        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) {
+            earlier_assignments_ = std::move(assignments_);
+            assignments_.clear();
+        }
+        StagedAssignment& staged = assignments_[key];
+        const auto earlier = earlier_assignments_.find(key);
+        if (earlier != earlier_assignments_.end()) {
+            staged = std::move(earlier->second);
+            earlier_assignments_.erase(earlier);
+        }
+        return &staged;
     }
     // Above any count, taken both ways round.
     static long long assignment_base(const AssignmentKey& key) {
@@ -1475,7 +1488,7 @@ private:
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
-    std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_;
+    std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
     Totals totals_;
