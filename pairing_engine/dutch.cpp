@@ -472,7 +472,10 @@ private:
         return proof_of(must, open, floated, absorbed).has_value();
     }
 
-    bool stopped() { return done_ || nodes_ > b_.budget || cannot_win(); }
+    // Besides the nodes, the budget counts a floor worked out as a node, and a
+    // candidate's look at the rest of the round as a node per player it matched: in a
+    // bracket of many MDPs and scores, or of many downfloaters, they are most of the work.
+    bool stopped() { return done_ || nodes_ + work_ > b_.budget || cannot_win(); }
     // Every component only grows as the pairing is completed.
     bool cannot_win() {
         if (!best_) return false;
@@ -507,6 +510,7 @@ private:
         memo.bests = bests_;
         memo.loses = false;
         if (spread_residents_ || std::any_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); })) {
+            ++work_;
             const std::optional<PenaltyVector> floor = completion_floor();
             memo.loses = !floor || compare(*floor, *best_) >= 0;
         }
@@ -768,7 +772,7 @@ private:
     static constexpr std::size_t VALUES_PER_STAGE = 6;
     // A search keeps the stages of this many keys asked for lately, and of at most as
     // many asked for before them; a kilobyte or two each.
-    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 50000;
+    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 25000;
 
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
@@ -1422,7 +1426,12 @@ private:
         std::vector<int> floating = floats_;
         std::sort(floating.begin(), floating.end());
         for (int position : floating) candidate.downfloaters.push_back(b_.players[position]);
+        const long looked_before = b_.outlook.looked_at ? *b_.outlook.looked_at : 0;
+        const auto count_look = [&] {
+            if (b_.outlook.looked_at) work_ += *b_.outlook.looked_at - looked_before;
+        };
         if (b_.outlook.rest_pairable && !b_.outlook.rest_pairable(candidate.downfloaters)) {  // C4
+            count_look();
             b_.completion_excluded = true;
             return;
         }
@@ -1431,6 +1440,7 @@ private:
             candidate.penalty.c8 = next.unpaired;
             candidate.penalty.c8_differences = std::move(next.score_differences);
         }
+        count_look();
         candidate.pairs.reserve(pairs_.size());
         for (const Pair& pair : pairs_) {
             const PairInfo& info = b_.facts[pair.facts];
@@ -1495,6 +1505,7 @@ private:
     std::optional<PenaltyVector> best_;
     std::vector<Candidate> found_;
     long nodes_ = 0;
+    long work_ = 0;  // the floors and looks at the rest of the round, in nodes
     bool done_ = false;
     bool bracket_checked_ = false;
     int bests_ = 0;
@@ -1616,6 +1627,7 @@ private:
             field.push_back(i);
         if (bye_) field.push_back(BYE);
         const int movers = static_cast<int>(mdps.size());
+        looked_at_ += static_cast<long>(field.size());
         return completable_[key] = field.size() % 2 == 0 &&
                                    has_perfect_matching(static_cast<int>(field.size()), [&](int a, int b) {
                                        if (field[b] == BYE) return ranked_[field[a]]->can_receive_pab();
@@ -1640,6 +1652,7 @@ private:
         for (const PlayerState* mdp : mdps) field.push_back(position_of_.at(mdp->tpn));
         for (int i = group_starts_[group]; i < group_starts_[group + 1]; ++i) field.push_back(i);
         const int size = static_cast<int>(field.size());
+        looked_at_ += size;
         const int movers = static_cast<int>(mdps.size());
         auto pairable = [&](int a, int b) {
             return b >= movers && compatible(facts_[field[a]], facts_[field[b]]);
@@ -1724,6 +1737,7 @@ private:
         };
         outlook.below.assign(ranked_.begin() + group_starts_[group + 1], ranked_.end());
         outlook.bye_below = bye_;
+        outlook.looked_at = &looked_at_;
         // Not above the last bracket, which must take whoever comes down.
         const bool above_last = group + 2 == groups();
         if (!above_last) {
@@ -1838,6 +1852,7 @@ private:
     bool collapsing_ = true;
     std::map<MemoKey, bool> completable_;
     std::map<MemoKey, NextBracket> next_brackets_;
+    long looked_at_ = 0;  // players of the fields completable and next_bracket worked out
     int attempts_left_ = ROUND_BACKTRACK_BUDGET;
 };
 

@@ -14,7 +14,8 @@
 
 namespace quorvane {
 
-// Nodes one bracket search may expand for one number of downfloaters.
+// Nodes one bracket search may expand for one number of downfloaters, its floors and
+// looks at the rest of the round counted as nodes.
 inline constexpr int SEARCH_BUDGET = 1000000;
 // Best candidates kept by one bracket search.
 inline constexpr int CANDIDATES_PER_BRACKET = 8;
@@ -51,6 +52,9 @@ struct BracketOutlook {
     std::function<NextBracket(const Players&)> next_bracket;
     int next_residents = 0;
     double next_score = 0.0;  // the pairing score of the next bracket's residents
+    // Grows with the players whose matchings the two questions above have worked out
+    // (not those answered from memory), so that a search can count them in its budget.
+    const long* looked_at = nullptr;
 };
 
 // The candidates of one bracket, best first within each number of downfloaters, the
