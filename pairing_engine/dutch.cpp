@@ -1174,7 +1174,7 @@ private:
         };
         const int floats = size - 2 * upper;
         bool pairs = has_perfect_matching(size + floats, [&](int a, int b) {
-            if (b >= size) return side[a] != S1 && may_float(players[a]);
+            if (b >= size) return a < size && side[a] != S1 && may_float(players[a]);
             return may_meet(a, b);
         });
         if (pairs && best_ && spread_residents_) {
