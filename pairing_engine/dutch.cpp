@@ -292,9 +292,8 @@ private:
     // The one downfloater must leave the others of the bracket all paired (no two MDPs
     // together): only a player some maximum matching leaves over can.
     bool only_missable_float() {
-        const Deficiency deficiency = quorvane::deficiency(b_.n, [this](int a, int b) {
-            return b_.compatible(a, b) && (is_resident(a) || is_resident(b));
-        });
+        const Deficiency deficiency =
+            quorvane::deficiency(b_.n, [this](int a, int b) { return may_meet(a, b); });
         if (deficiency.unmatched() != 1) return false;
         if (may_float_.empty()) may_float_.assign(b_.n, 1);
         bool anybody = false;
@@ -319,7 +318,7 @@ private:
                 if (a >= b_.n || !may_float(a)) return false;
                 return (b < b_.n + mdp_floats) != is_resident(a);
             }
-            return b_.compatible(a, b) && (is_resident(a) || is_resident(b));
+            return may_meet(a, b);
         });
     }
 
@@ -457,12 +456,10 @@ private:
         const int floating = opens - musts - absorbed;
         if (floating < 0) return false;
         auto at = [&](int vertex) { return vertex < musts ? must[vertex] : open[vertex - musts]; };
-        // Two MDPs never meet: those not paired with residents float on.
-        auto meet = [&](int a, int b) { return b_.compatible(a, b) && (is_resident(a) || is_resident(b)); };
         return has_perfect_matching(musts + opens + floating, [&](int u, int v) {
             if (v >= musts + opens) return u >= musts && u < musts + opens && may_float(at(u));
-            if (u < musts) return v >= musts && meet(at(u), at(v));
-            return meet(at(u), at(v));
+            if (u < musts) return v >= musts && may_meet(at(u), at(v));
+            return may_meet(at(u), at(v));
         });
     }
 
@@ -540,8 +537,8 @@ private:
         for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
         const int floats_left = f_ - static_cast<int>(floats_.size());
 
-        PenaltyVector floor = totals_.vector(f_);
-        const RepeatCounts placed = repeat_counts(floor);
+        const PenaltyVector placed = totals_.vector(f_);
+        PenaltyVector floor = placed;
         std::vector<double> spread_pairs;
         if (spread_residents_) {
             const std::optional<std::vector<double>> more = spread_differences(waiting, floats_left);
@@ -577,7 +574,7 @@ private:
         floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
         const bool mdps_may_float = still_paired < waiting_count;
         if (b_.words == 1 && tied_before(floor, &PenaltyVector::c7_pairs) &&
-            !raise_differences(floor, floats_left, mdps_may_float))
+            !raise_differences(floor, placed, floats_left, mdps_may_float))
             return std::nullopt;
         if (b_.words == 1 && tied_before(floor, &PenaltyVector::c12) &&
             !raise_by_assignment(floor, placed, floats_left, mdps_may_float))
@@ -659,7 +656,7 @@ private:
     };
 
     // Component 2b. False when no completion is possible.
-    bool raise_differences(PenaltyVector& floor, int floats_left, bool mdps_may_float) {
+    bool raise_differences(PenaltyVector& floor, const PenaltyVector& placed, int floats_left, bool mdps_may_float) {
         const AssignmentKey key{free_[0], floats_left, mdps_may_float, DIFFERENCES};
         StagedAssignment* staged = staged_assignment(key);
         if (!staged) return true;
@@ -667,12 +664,12 @@ private:
         auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
         std::size_t index = 0;
         bool ended = false;
-        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, totals_.vector(f_).c7_pairs,
+        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs,
                               assignment_base(key), floor, ended);
     }
 
     // Components 6 to 15 (C12 to C21). False when no completion is possible.
-    bool raise_by_assignment(PenaltyVector& floor, const RepeatCounts& placed, int floats_left,
+    bool raise_by_assignment(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
                              bool mdps_may_float) {
         const AssignmentKey key{free_[0], floats_left, mdps_may_float, REPEATS};
         StagedAssignment* staged = staged_assignment(key);
@@ -683,20 +680,19 @@ private:
 
         const std::optional<long long> counts_weight = stage_at(0)->weight;
         if (!counts_weight) return false;
-        RepeatCounts reached = placed;
+        RepeatCounts reached = repeat_counts(placed);
         const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size(), base);
         for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
         if (reached < repeat_counts(floor)) return true;
         set_repeat_counts(floor, reached);
         if (*counts_weight % 2 != 0) return true;
 
-        const PenaltyVector placed_sequences = totals_.vector(f_);
         std::size_t index = 1;
         for (int component = 0; component < REPEAT_SEQUENCES; ++component) {
             const auto sequence = sequence_of(REPEATS, component);
             if (!tied_before(floor, sequence)) return true;
             bool ended = false;
-            if (!raise_sequence(stage_at, *staged, index, component, sequence, placed_sequences.*sequence, base,
+            if (!raise_sequence(stage_at, *staged, index, component, sequence, placed.*sequence, base,
                                 floor, ended))
                 return false;
             if (ended) return true;
@@ -902,7 +898,7 @@ private:
             const int a = field[row];
             for (int column = row + 1; column < players; ++column) {
                 const int b = field[column];
-                if (!b_.compatible(a, b) || (!is_resident(a) && !is_resident(b))) continue;
+                if (!may_meet(a, b)) continue;
                 const std::size_t slot = b_.pair_facts(a, b);
                 cells.slot_at[row * std::size_t(size) + column] = slot;
                 cells.slot_at[column * std::size_t(size) + row] = slot;
@@ -930,6 +926,9 @@ private:
     }
 
     bool is_resident(int position) const { return (resident_bits_[position / 64] >> (position % 64)) & 1; }
+    // Two players of the bracket may be paired: compatible, and not both MDPs (those
+    // not paired with residents float on).
+    bool may_meet(int a, int b) const { return b_.compatible(a, b) && (is_resident(a) || is_resident(b)); }
 
     // Preferences that must be missed: a player all of whose possible partners want
     // the colour he wants takes a pair with a miss, strong when both sides are strong.
@@ -1081,10 +1080,17 @@ private:
         for (int resident : residents_)
             if (is_free(resident)) nearest(resident, false);
         if (stranded > floats_left) return std::nullopt;
+        return pairs_of_least(std::move(least), stranded, floats_left);
+    }
+
+    // The players' least differences, `stranded` players (who meet nobody) left out:
+    // past the floats still to come, each pair holds two of them, so its difference is at
+    // least every other one of the rest, largest first.
+    static std::vector<double> pairs_of_least(std::vector<double> least, int stranded, int floats_left) {
         std::sort(least.begin(), least.end(), std::greater<>());
         std::vector<double> pairs;
-        for (std::size_t at = static_cast<std::size_t>(floats_left - stranded); at < least.size() && least[at] > 0;
-             at += 2)
+        for (std::size_t at = static_cast<std::size_t>(std::max(0, floats_left - stranded));
+             at < least.size() && least[at] > 0; at += 2)
             pairs.push_back(least[at]);
         return pairs;
     }
@@ -1169,13 +1175,13 @@ private:
             else
                 side[i] = !choosing_up ? OPEN : moved[i] ? S1 : (complete || i < boundary) ? S2 : OPEN;
         }
-        auto may_meet = [&](int a, int b) {
+        auto across = [&](int a, int b) {
             return (side[a] == OPEN || side[a] != side[b]) && b_.compatible(players[a], players[b]);
         };
         const int floats = size - 2 * upper;
         bool pairs = has_perfect_matching(size + floats, [&](int a, int b) {
             if (b >= size) return a < size && side[a] != S1 && may_float(players[a]);
-            return may_meet(a, b);
+            return across(a, b);
         });
         if (pairs && best_ && spread_residents_) {
             // Each player pairs by no less than his least difference to one he may still
@@ -1184,20 +1190,18 @@ private:
             for (int a = 0; a < size; ++a) {
                 double nearest = -1.0;
                 for (int b = 0; b < size; ++b)
-                    if (b != a && may_meet(a, b)) {
+                    if (b != a && across(a, b)) {
                         const double difference = std::fabs(b_.players[players[a]]->pairing_score() -
                                                             b_.players[players[b]]->pairing_score());
                         if (nearest < 0 || difference < nearest) nearest = difference;
                     }
                 if (nearest >= 0) least.push_back(nearest);
             }
-            std::sort(least.begin(), least.end(), std::greater<>());
             PenaltyVector floor = *split_check_->floor;
             std::vector<double> differences = totals_.vector(f_).c7_pairs;
             const int stranded = size - static_cast<int>(least.size());
-            for (std::size_t at = static_cast<std::size_t>(std::max(0, floats - stranded));
-                 at < least.size() && least[at] > 0; at += 2)
-                differences.push_back(least[at]);
+            const std::vector<double> more = pairs_of_least(std::move(least), stranded, floats);
+            differences.insert(differences.end(), more.begin(), more.end());
             std::sort(differences.begin(), differences.end(), std::greater<>());
             if (compare_sequences(differences, floor.c7_pairs) > 0) floor.c7_pairs = std::move(differences);
             pairs = compare(floor, *best_) < 0;
