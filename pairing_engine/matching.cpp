@@ -1,6 +1,8 @@
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -270,17 +272,62 @@ Deficiency deficiency(int size, const AdjacencyTest& adjacent) {
     return {std::move(matching), search.outer_vertices()};
 }
 
+namespace {
+
+// Whether every row can take its own column among the allowed cells (Kuhn's
+// augmenting paths, a bit per column): without it the weighted search need not
+// begin. Only asked of up to 64 columns, where it costs little beside that search.
+bool assignable(int size, const std::vector<long long>& costs) {
+    std::vector<std::uint64_t> allowed(size, 0);
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+            if (costs[static_cast<std::size_t>(row) * size + column] != FORBIDDEN)
+                allowed[row] |= std::uint64_t(1) << column;
+    std::vector<int> row_of(size, -1);
+    std::uint64_t taken = 0;
+    for (int row = 0; row < size; ++row) {
+        const std::uint64_t open = allowed[row] & ~taken;
+        if (!open) continue;
+        const int column = __builtin_ctzll(open);
+        row_of[column] = row;
+        taken |= std::uint64_t(1) << column;
+    }
+    std::uint64_t seen = 0;
+    const std::function<bool(int)> place = [&](int row) {
+        for (std::uint64_t open = allowed[row] & ~seen; open; open = allowed[row] & ~seen) {
+            const int column = __builtin_ctzll(open);
+            seen |= std::uint64_t(1) << column;
+            if (row_of[column] < 0 || place(row_of[column])) {
+                row_of[column] = row;
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<char> has_column(size, 0);
+    for (int column = 0; column < size; ++column)
+        if (row_of[column] >= 0) has_column[row_of[column]] = 1;
+    for (int row = 0; row < size; ++row) {
+        if (has_column[row]) continue;
+        seen = 0;
+        if (!place(row)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs) {
     if (size <= 0) return Assignment{};
+    if (size <= 64 && !assignable(size, costs)) return std::nullopt;
     long long highest = 0;
     for (long long cost : costs) highest = std::max(highest, cost);
     // A forbidden cell costs more than any assignment without one: it is used only
     // when there is no such assignment.
     const long long forbidden = (highest + 1) * (size + 1);
-    const auto cost = [&](int row, int column) {
-        const long long value = costs[static_cast<std::size_t>(row) * size + column];
-        return value == FORBIDDEN ? forbidden : value;
-    };
+    const auto width = static_cast<std::size_t>(size);
+    std::vector<long long> cost(costs.size());
+    for (std::size_t cell = 0; cell < costs.size(); ++cell) cost[cell] = costs[cell] == FORBIDDEN ? forbidden : costs[cell];
     const long long unreached = std::numeric_limits<long long>::max() / 4;
     // Potentials of rows and columns, and the row each column is assigned (0: none);
     // rows and columns count from 1, column 0 stands for the row being placed.
@@ -291,38 +338,42 @@ std::optional<Assignment> least_cost_assignment(int size, const std::vector<long
     // need no search of their own.
     std::vector<char> row_assigned(size + 1, 0);
     for (int row = 1; row <= size; ++row) {
-        long long least = cost(row - 1, 0);
-        for (int column = 1; column < size; ++column) least = std::min(least, cost(row - 1, column));
-        row_potential[row] = least;
+        const long long* cells = &cost[(row - 1) * width];
+        row_potential[row] = *std::min_element(cells, cells + size);
     }
     for (int column = 1; column <= size; ++column) {
-        long long least = cost(0, column - 1) - row_potential[1];
-        for (int row = 2; row <= size; ++row) least = std::min(least, cost(row - 1, column - 1) - row_potential[row]);
+        long long least = unreached;
+        for (int row = 1; row <= size; ++row)
+            least = std::min(least, cost[(row - 1) * width + column - 1] - row_potential[row]);
         column_potential[column] = least;
     }
-    for (int row = 1; row <= size; ++row)
+    for (int row = 1; row <= size; ++row) {
+        const long long* cells = &cost[(row - 1) * width];
         for (int column = 1; column <= size; ++column)
-            if (!assigned[column] &&
-                cost(row - 1, column - 1) == row_potential[row] + column_potential[column]) {
+            if (!assigned[column] && cells[column - 1] == row_potential[row] + column_potential[column]) {
                 assigned[column] = row;
                 row_assigned[row] = 1;
                 break;
             }
+    }
+    std::vector<long long> slack(size + 1);
+    std::vector<char> visited(size + 1);
     for (int row = 1; row <= size; ++row) {
         if (row_assigned[row]) continue;
         assigned[0] = row;
         int column = 0;
-        std::vector<long long> slack(size + 1, unreached);
-        std::vector<char> visited(size + 1, 0);
+        std::fill(slack.begin(), slack.end(), unreached);
+        std::fill(visited.begin(), visited.end(), 0);
         do {
             visited[column] = 1;
             const int from_row = assigned[column];
+            const long long* cells = &cost[(from_row - 1) * width];
+            const long long from_potential = row_potential[from_row];
             long long delta = unreached;
             int next = 0;
             for (int other = 1; other <= size; ++other) {
                 if (visited[other]) continue;
-                const long long reduced =
-                    cost(from_row - 1, other - 1) - row_potential[from_row] - column_potential[other];
+                const long long reduced = cells[other - 1] - from_potential - column_potential[other];
                 if (reduced < slack[other]) {
                     slack[other] = reduced;
                     came_from[other] = column;
