@@ -533,9 +533,13 @@ private:
             else if (is_free(mdp)) waiting.push_back(mdp);
         }
         const int still_paired = std::min(paired_mdps_ - placed_mdps, static_cast<int>(waiting.size()));
+        const int waiting_count = static_cast<int>(waiting.size());
+        const int floats_left = f_ - static_cast<int>(floats_.size());
+        const bool mdps_may_float = still_paired < waiting_count;
+        if (b_.words == 1 && known_unassignable({free_[0], floats_left, mdps_may_float, DIFFERENCES}))
+            return std::nullopt;
         std::vector<std::uint64_t> free_residents_mask(b_.words);
         for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
-        const int floats_left = f_ - static_cast<int>(floats_.size());
 
         const PenaltyVector placed = totals_.vector(f_);
         PenaltyVector floor = placed;
@@ -550,7 +554,6 @@ private:
         mdp_pairs_floor(waiting, still_paired, free_residents_mask, floor);
 
         // The limbo still to float, and the residents' downfloaters still to come.
-        const int waiting_count = static_cast<int>(waiting.size());
         const int limbo = waiting_count - still_paired;
         for (int i = 0; i < limbo; ++i) floor.c7.push_back(b_.players[waiting[waiting_count - 1 - i]]->pairing_score());
         int resident_floats = floats_left - limbo;
@@ -572,7 +575,6 @@ private:
         const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
         floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
         floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
-        const bool mdps_may_float = still_paired < waiting_count;
         if (b_.words == 1 && tied_before(floor, &PenaltyVector::c7_pairs) &&
             !raise_differences(floor, placed, floats_left, mdps_may_float))
             return std::nullopt;
@@ -766,9 +768,15 @@ private:
         return pair.*repeats[component];
     }
     static constexpr std::size_t VALUES_PER_STAGE = 6;
+    // A stage's assignment counts in the budget as a node per this many cells, about
+    // the time of a floor answered from the stages kept.
+    static constexpr std::size_t CELLS_PER_NODE = 96;
     // A search keeps the stages of this many keys asked for lately, and of at most as
     // many asked for before them; a kilobyte or two each.
     static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 25000;
+    // The settled states kept take about this many bytes at most; past it the store
+    // begins anew.
+    static constexpr std::size_t MOST_SETTLED_BYTES = std::size_t(24) << 20;
 
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
@@ -787,6 +795,13 @@ private:
             earlier_assignments_.erase(earlier);
         }
         return &staged;
+    }
+    // Whether the free players of a key are already known to have no assignment, so
+    // that no completion is possible: many states of a search are of players who cannot
+    // all be placed, and this spares their floors the rest of the work.
+    bool known_unassignable(const AssignmentKey& key) const {
+        const auto kept = assignments_.find(key);
+        return kept != assignments_.end() && !kept->second.stages.empty() && !kept->second.stages.front().weight;
     }
     // Above any count, taken both ways round.
     static long long assignment_base(const AssignmentKey& key) {
@@ -814,9 +829,13 @@ private:
             const long long base = assignment_base(key);
 
             AssignmentStage stage;
-            std::function<long long(std::size_t)> weight_of;
+            std::vector<long long> costs(cell_count, FORBIDDEN);
+            auto weigh_open_cells = [&](const auto& weight_of) {
+                for (std::size_t cell = 0; cell < cell_count; ++cell)
+                    if (is_open(cell)) costs[cell] = weight_of(cell);
+            };
             if (staged.stages.empty() && key.chain == REPEATS) {
-                weight_of = [&](std::size_t cell) {
+                weigh_open_cells([&](std::size_t cell) {
                     RepeatCounts adds{};
                     if (const PairInfo* pair = pair_at(cell)) {
                         adds = {pair->c12, pair->c13, 0, pair->c15, 0, pair->c17};
@@ -827,7 +846,7 @@ private:
                     long long weight = 0;
                     for (int count : adds) weight = weight * base + count;
                     return weight;
-                };
+                });
             } else {
                 int component = -1;
                 std::size_t first = 0;
@@ -857,20 +876,18 @@ private:
                 stage.first = first;
                 stage.count = std::min(VALUES_PER_STAGE, staged.values[component].size() - first);
                 const std::vector<double>& values = staged.values[component];
-                weight_of = [&, component](std::size_t cell) {
+                weigh_open_cells([&, component](std::size_t cell) {
                     long long weight = 0;
                     const PairInfo* pair = pair_at(cell);
                     const std::optional<double> entry = pair ? entry_of(key.chain, component, *pair) : std::nullopt;
                     for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
                         weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
                     return weight;
-                };
+                });
             }
 
-            std::vector<long long> costs(cell_count, FORBIDDEN);
-            for (std::size_t cell = 0; cell < cell_count; ++cell)
-                if (is_open(cell)) costs[cell] = weight_of(cell);
             const std::optional<Assignment> least = least_cost_assignment(size, costs);
+            work_ += static_cast<long>(cell_count / CELLS_PER_NODE);
             if (least) {
                 stage.weight = least->cost;
                 for (std::size_t cell = 0; cell < cell_count; ++cell)
@@ -1277,8 +1294,43 @@ private:
 
     // The MDPs of S1 in order, each with the first free resident in rank order; what is
     // left of the residents is then paired as a homogeneous remainder.
+    // The same pairs made in another order leave the same players free and floated, and
+    // so the same completions: a state placed no better than a settled one is not
+    // walked again.
     void pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                    const Proof* proof = nullptr) {
+        std::vector<std::uint64_t> key = free_;
+        key.resize(2 * b_.words, 0);
+        for (int position : floats_) key[b_.words + position / 64] |= std::uint64_t(1) << (position % 64);
+        const auto settled = settled_.find(key);
+        if (settled != settled_.end() && totals_.compare_to(f_, settled->second) >= 0) return;
+        walk_mdps(s1, next, remainder_pairs, proof);
+        if (!done_ && nodes_ + work_ <= b_.budget) settle(std::move(key));
+    }
+
+    // Every completion of a settled state has been walked or cut: none beats the best.
+    // Adding the same pairs and floats to two placed totals keeps their order, so no
+    // completion of a state with the same players free and floated, placed no better,
+    // beats it either. The least placed totals of each are kept.
+    void settle(std::vector<std::uint64_t> key) {
+        if (settled_bytes_ > MOST_SETTLED_BYTES) {
+            settled_.clear();
+            settled_bytes_ = 0;
+        }
+        const auto [at, added] = settled_.try_emplace(std::move(key));
+        if (!added && totals_.compare_to(f_, at->second) >= 0) return;
+        at->second = totals_.vector(f_);
+        if (added) settled_bytes_ += bytes_of(at->first, at->second);
+    }
+    static std::size_t bytes_of(const std::vector<std::uint64_t>& key, const PenaltyVector& placed) {
+        std::size_t bytes = sizeof(key) + key.size() * sizeof(std::uint64_t) + sizeof(placed) + 64;
+        for (auto sequence : {&PenaltyVector::c7, &PenaltyVector::c7_pairs, &PenaltyVector::c8_differences,
+                              &PenaltyVector::c18, &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21})
+            bytes += (placed.*sequence).size() * sizeof(double);
+        return bytes;
+    }
+
+    void walk_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs, const Proof* proof) {
         if (stopped()) return;
         ++nodes_;
         if (next == s1.size()) {
@@ -1503,6 +1555,17 @@ private:
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
+    // Of the walk over the MDPs: the placed totals of the states settled, by the players
+    // free and floated (bit per position, the free words first).
+    struct BitsHash {
+        std::size_t operator()(const std::vector<std::uint64_t>& bits) const {
+            std::uint64_t hash = 0;
+            for (std::uint64_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(hash ^ (hash >> 29));
+        }
+    };
+    std::unordered_map<std::vector<std::uint64_t>, PenaltyVector, BitsHash> settled_;
+    std::size_t settled_bytes_ = 0;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
     Totals totals_;
