@@ -1294,24 +1294,45 @@ private:
 
     // The MDPs of S1 in order, each with the first free resident in rank order; what is
     // left of the residents is then paired as a homogeneous remainder.
-    // The same pairs made in another order leave the same players free and floated, and
-    // so the same completions: a state placed no better than a settled one is not
-    // walked again.
     void pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                    const Proof* proof = nullptr) {
-        std::vector<std::uint64_t> key = free_;
-        key.resize(2 * b_.words, 0);
-        for (int position : floats_) key[b_.words + position / 64] |= std::uint64_t(1) << (position % 64);
+        unless_settled(MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
+    }
+
+    // The same pairs made in another order leave the same players free and floated, and
+    // so the same completions: a state placed no better than a settled one is not
+    // walked again. A walk and the players of S1 still to pair make the rest of the key.
+    // Only states whose walk took some work are kept: the others cost no more to walk
+    // again than to look up.
+    enum Walk : std::uint64_t { MDPS, TRANSPOSITIONS };
+    static constexpr long SETTLED_AFTER_WORK = 4;
+    template <class WalkOn>
+    void unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
+        if (walk == TRANSPOSITIONS && (!small_ || next == s1.size())) {
+            walk_on();
+            return;
+        }
+        const std::size_t words = b_.words;
+        std::vector<std::uint64_t> key(3 * words + 1, 0);
+        std::copy(free_.begin(), free_.end(), key.begin());
+        auto add = [&](std::size_t part, int position) {
+            key[part * words + position / 64] |= std::uint64_t(1) << (position % 64);
+        };
+        for (int position : floats_) add(1, position);
+        for (std::size_t at = next; at < s1.size(); ++at) add(2, s1[at]);
+        key.back() = walk;
         const auto settled = settled_.find(key);
         if (settled != settled_.end() && totals_.compare_to(f_, settled->second) >= 0) return;
-        walk_mdps(s1, next, remainder_pairs, proof);
-        if (!done_ && nodes_ + work_ <= b_.budget) settle(std::move(key));
+        const long work_before = nodes_ + work_;
+        walk_on();
+        const long work = nodes_ + work_ - work_before;
+        if (!done_ && nodes_ + work_ <= b_.budget && work >= SETTLED_AFTER_WORK) settle(std::move(key));
     }
 
     // Every completion of a settled state has been walked or cut: none beats the best.
     // Adding the same pairs and floats to two placed totals keeps their order, so no
-    // completion of a state with the same players free and floated, placed no better,
-    // beats it either. The least placed totals of each are kept.
+    // completion of a state with the same key, placed no better, beats it either. The
+    // least placed totals of each key are kept.
     void settle(std::vector<std::uint64_t> key) {
         if (settled_bytes_ > MOST_SETTLED_BYTES) {
             settled_.clear();
@@ -1377,6 +1398,11 @@ private:
     // (transpositions in lexicographic order); the players of S2 left over float.
     void transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                    const Proof* proof = nullptr) {
+        unless_settled(TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
+    }
+
+    void walk_transpositions(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
+                             const Proof* proof) {
         if (stopped()) return;
         ++nodes_;
         if (next == s1.size()) {
