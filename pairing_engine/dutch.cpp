@@ -510,8 +510,59 @@ private:
             ++work_;
             const std::optional<PenaltyVector> floor = completion_floor();
             memo.loses = !floor || compare(*floor, *best_) >= 0;
+            memo.duals = floor && !memo.loses && floor->downfloaters == best_->downfloaters && floor->c7 == best_->c7;
+            if (memo.duals) {
+                memo.differences_key = floor_key_;
+                memo.placed_differences = totals_.vector(f_).c7_pairs;
+            }
         }
         return memo.loses;
+    }
+
+    // Whether pairing a with b leaves only completions whose pairs' score differences
+    // (C7, component 2b) lose to the best, judged by the first stage of the present
+    // state's assignment of differences, before any floor of the pair's own state. A
+    // completion with the pair uses its two cells, so it weighs at least the least
+    // weight and their reduced costs: the potentials bound every completion at once.
+    // Asked only where the present floor equals the best up to those differences.
+    bool pair_loses_by_duals(int a, int b) const {
+        const std::size_t depth = earlier_states_.size();
+        if (!best_ || b_.words != 1 || depth >= floor_memo_.size()) return false;
+        const FloorMemo& memo = floor_memo_[depth];
+        if (memo.state != state_ || memo.bests != bests_ || !memo.duals) return false;
+        const AssignmentKey& key = memo.differences_key;
+        const auto kept = assignments_.find(key);
+        if (kept == assignments_.end() || kept->second.stages.empty() || !kept->second.stages.front().weight ||
+            kept->second.first_duals.row_potential.empty())
+            return false;
+        const StagedAssignment& staged = kept->second;
+        const AssignmentStage& stage = staged.stages.front();
+        const Assignment& duals = staged.first_duals;
+        if (!may_meet(a, b)) return false;
+        const std::optional<double> entry =
+            entry_of(DIFFERENCES, 0, b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))]);
+        const long long base = assignment_base(key);
+        const std::vector<double>& values = staged.values[0];
+        long long weight = 0;
+        for (std::size_t k = 0; k < stage.count; ++k) weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
+        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
+        const int row_a = row_of(a), row_b = row_of(b);
+        const long long reduced = (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
+                                  (weight - duals.row_potential[row_b] - duals.column_potential[row_a]);
+        if (reduced <= 0) return false;
+        const std::vector<long long> entries = digits_of((*stage.weight + reduced + 1) / 2, stage.count, base);
+        std::vector<double> reached = memo.placed_differences;
+        for (std::size_t k = 0; k < stage.count; ++k)
+            reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[k]);
+        std::sort(reached.begin(), reached.end(), std::greater<>());
+        const double lowest = values[stage.count - 1];
+        return compare_sequences(down_to(reached, lowest), down_to(best_->c7_pairs, lowest)) > 0;
+    }
+
+    // The entries of a descending sequence down to a value.
+    static std::vector<double> down_to(const std::vector<double>& entries, double lowest) {
+        return std::vector<double>(entries.begin(), std::find_if(entries.begin(), entries.end(),
+                                                                 [lowest](double entry) { return entry < lowest; }));
     }
 
     // The placed, paired and floated players change as a stack of states.
@@ -536,8 +587,8 @@ private:
         const int waiting_count = static_cast<int>(waiting.size());
         const int floats_left = f_ - static_cast<int>(floats_.size());
         const bool mdps_may_float = still_paired < waiting_count;
-        if (b_.words == 1 && known_unassignable({free_[0], floats_left, mdps_may_float, DIFFERENCES}))
-            return std::nullopt;
+        floor_key_ = {b_.words == 1 ? free_[0] : 0, floats_left, mdps_may_float, DIFFERENCES};
+        if (b_.words == 1 && known_unassignable(floor_key_)) return std::nullopt;
         std::vector<std::uint64_t> free_residents_mask(b_.words);
         for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
 
@@ -648,6 +699,7 @@ private:
         std::vector<AssignmentStage> stages;
         std::vector<std::vector<double>> values;  // by component reached: its values, highest first
         bool finished = false;
+        Assignment first_duals;  // the potentials of the first stage of the differences' chain
     };
     // The cells of one key's assignment: the pair facts of a pair cell, the player a
     // float cell floats. Built only when a stage must be worked out.
@@ -710,12 +762,6 @@ private:
     bool raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
                         std::vector<double> PenaltyVector::*sequence, std::vector<double> reached,
                         long long base, PenaltyVector& floor, bool& ended) {
-        // Entries of a descending sequence down to a value.
-        auto down_to = [](const std::vector<double>& entries, double lowest) {
-            return std::vector<double>(entries.begin(),
-                                       std::find_if(entries.begin(), entries.end(),
-                                                    [lowest](double entry) { return entry < lowest; }));
-        };
         bool whole = true, decided = false;
         while (whole && !decided) {
             const AssignmentStage* stage = stage_at(index);
@@ -771,9 +817,9 @@ private:
     // A stage's assignment counts in the budget as a node per this many cells, about
     // the time of a floor answered from the stages kept.
     static constexpr std::size_t CELLS_PER_NODE = 96;
-    // A search keeps the stages of this many keys asked for lately, and of at most as
-    // many asked for before them; a kilobyte or two each.
-    static constexpr std::size_t MOST_ASSIGNMENTS_KEPT = 25000;
+    // A search keeps the stages of the keys asked for lately, up to about this many
+    // bytes, and at most as many of those asked for before them.
+    static constexpr std::size_t MOST_ASSIGNMENT_BYTES = std::size_t(24) << 20;
     // The settled states kept take about this many bytes at most; past it the store
     // begins anew.
     static constexpr std::size_t MOST_SETTLED_BYTES = std::size_t(24) << 20;
@@ -784,10 +830,15 @@ private:
         const auto kept = assignments_.find(key);
         if (kept != assignments_.end()) return &kept->second;
         // Keys not asked for since the last turn are dropped at the next.
-        if (assignments_.size() >= MOST_ASSIGNMENTS_KEPT) {
+        if (assignment_bytes_ > MOST_ASSIGNMENT_BYTES) {
             earlier_assignments_ = std::move(assignments_);
             assignments_.clear();
+            assignment_bytes_ = 0;
         }
+        // Its open cells, the potentials of its first stage, a few stages and values.
+        const auto size = static_cast<std::size_t>(__builtin_popcountll(key.free) + key.floats_left);
+        assignment_bytes_ += sizeof(AssignmentKey) + sizeof(StagedAssignment) + size * size / 8 +
+                             2 * size * sizeof(long long) + 512;
         StagedAssignment& staged = assignments_[key];
         const auto earlier = earlier_assignments_.find(key);
         if (earlier != earlier_assignments_.end()) {
@@ -890,6 +941,7 @@ private:
             work_ += static_cast<long>(cell_count / CELLS_PER_NODE);
             if (least) {
                 stage.weight = least->cost;
+                if (staged.stages.empty() && key.chain == DIFFERENCES) staged.first_duals = *least;
                 for (std::size_t cell = 0; cell < cell_count; ++cell)
                     if (is_open(cell) && !least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
                         staged.open[cell / 64] &= ~(std::uint64_t(1) << (cell % 64));
@@ -1375,6 +1427,7 @@ private:
         }
         for (int resident : residents_) {
             if (placed_[resident] || !b_.compatible(s1[next], resident)) continue;
+            if (pair_loses_by_duals(s1[next], resident)) continue;
             std::optional<Proof> step;
             if (proof) {
                 step = *proof;
@@ -1577,10 +1630,17 @@ private:
         long state = -1;
         int bests = -1;
         bool loses = false;
+        // The floor equals the best up to the pairs' score differences: the key of the
+        // state's assignment of differences, and the differences placed.
+        bool duals = false;
+        AssignmentKey differences_key{};
+        std::vector<double> placed_differences;
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
+    AssignmentKey floor_key_{};                // of the last floor worked out
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
+    std::size_t assignment_bytes_ = 0;  // of those asked for lately
     // Of the walk over the MDPs: the placed totals of the states settled, by the players
     // free and floated (bit per position, the free words first).
     struct BitsHash {
