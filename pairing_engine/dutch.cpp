@@ -1348,6 +1348,7 @@ private:
     // left of the residents is then paired as a homogeneous remainder.
     void pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                    const Proof* proof = nullptr) {
+        if (!may_settle(MDPS, s1, next)) return walk_mdps(s1, next, remainder_pairs, proof);
         unless_settled(MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
     }
 
@@ -1355,15 +1356,15 @@ private:
     // so the same completions: a state placed no better than a settled one is not
     // walked again. A walk and the players of S1 still to pair make the rest of the key.
     // Only states whose walk took some work are kept: the others cost no more to walk
-    // again than to look up.
+    // again than to look up. Asked only in a long search of a bracket of up to 64
+    // players, where the keys are small; a short search pays more for them than it spares.
     enum Walk : std::uint64_t { MDPS, TRANSPOSITIONS };
+    bool may_settle(Walk walk, const std::vector<int>& s1, std::size_t next) const {
+        return b_.words == 1 && nodes_ >= CHECKS_AFTER_NODES && (walk == MDPS || next < s1.size());
+    }
     static constexpr long SETTLED_AFTER_WORK = 4;
     template <class WalkOn>
     void unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
-        if (walk == TRANSPOSITIONS && (!small_ || next == s1.size())) {
-            walk_on();
-            return;
-        }
         const std::size_t words = b_.words;
         std::vector<std::uint64_t> key(3 * words + 1, 0);
         std::copy(free_.begin(), free_.end(), key.begin());
@@ -1451,6 +1452,7 @@ private:
     // (transpositions in lexicographic order); the players of S2 left over float.
     void transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                    const Proof* proof = nullptr) {
+        if (!may_settle(TRANSPOSITIONS, s1, next)) return walk_transpositions(s1, s2, next, proof);
         unless_settled(TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
     }
 
