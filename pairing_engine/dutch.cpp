@@ -1358,46 +1358,56 @@ private:
     // Only states whose walk took some work are kept: the others cost no more to walk
     // again than to look up. Asked only in a long search of a bracket of up to 64
     // players, where the keys are small; a short search pays more for them than it spares.
-    enum Walk : std::uint64_t { MDPS, TRANSPOSITIONS };
+    enum Walk : char { MDPS, TRANSPOSITIONS };
+    // A bit per position for the players free, floated and of S1 still to pair.
+    struct SettledKey {
+        std::uint64_t free, floated, to_pair;
+        Walk walk;
+
+        bool operator==(const SettledKey& other) const {
+            return free == other.free && floated == other.floated && to_pair == other.to_pair && walk == other.walk;
+        }
+    };
+    struct SettledKeyHash {
+        std::size_t operator()(const SettledKey& key) const {
+            std::uint64_t hash = key.walk;
+            for (std::uint64_t word : {key.free, key.floated, key.to_pair}) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(hash ^ (hash >> 29));
+        }
+    };
     bool may_settle(Walk walk, const std::vector<int>& s1, std::size_t next) const {
         return b_.words == 1 && nodes_ >= CHECKS_AFTER_NODES && (walk == MDPS || next < s1.size());
     }
     static constexpr long SETTLED_AFTER_WORK = 4;
     template <class WalkOn>
     void unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
-        const std::size_t words = b_.words;
-        std::vector<std::uint64_t> key(3 * words + 1, 0);
-        std::copy(free_.begin(), free_.end(), key.begin());
-        auto add = [&](std::size_t part, int position) {
-            key[part * words + position / 64] |= std::uint64_t(1) << (position % 64);
-        };
-        for (int position : floats_) add(1, position);
-        for (std::size_t at = next; at < s1.size(); ++at) add(2, s1[at]);
-        key.back() = walk;
+        SettledKey key{free_[0], 0, 0, walk};
+        for (int position : floats_) key.floated |= std::uint64_t(1) << position;
+        for (std::size_t at = next; at < s1.size(); ++at) key.to_pair |= std::uint64_t(1) << s1[at];
         const auto settled = settled_.find(key);
         if (settled != settled_.end() && totals_.compare_to(f_, settled->second) >= 0) return;
         const long work_before = nodes_ + work_;
         walk_on();
         const long work = nodes_ + work_ - work_before;
-        if (!done_ && nodes_ + work_ <= b_.budget && work >= SETTLED_AFTER_WORK) settle(std::move(key));
+        if (!done_ && nodes_ + work_ <= b_.budget && work >= SETTLED_AFTER_WORK) settle(key);
     }
 
     // Every completion of a settled state has been walked or cut: none beats the best.
     // Adding the same pairs and floats to two placed totals keeps their order, so no
     // completion of a state with the same key, placed no better, beats it either. The
     // least placed totals of each key are kept.
-    void settle(std::vector<std::uint64_t> key) {
+    void settle(const SettledKey& key) {
         if (settled_bytes_ > MOST_SETTLED_BYTES) {
             settled_.clear();
             settled_bytes_ = 0;
         }
-        const auto [at, added] = settled_.try_emplace(std::move(key));
+        const auto [at, added] = settled_.try_emplace(key);
         if (!added && totals_.compare_to(f_, at->second) >= 0) return;
         at->second = totals_.vector(f_);
-        if (added) settled_bytes_ += bytes_of(at->first, at->second);
+        if (added) settled_bytes_ += bytes_of(at->second);
     }
-    static std::size_t bytes_of(const std::vector<std::uint64_t>& key, const PenaltyVector& placed) {
-        std::size_t bytes = sizeof(key) + key.size() * sizeof(std::uint64_t) + sizeof(placed) + 64;
+    static std::size_t bytes_of(const PenaltyVector& placed) {
+        std::size_t bytes = sizeof(SettledKey) + sizeof(placed) + 64;
         for (auto sequence : {&PenaltyVector::c7, &PenaltyVector::c7_pairs, &PenaltyVector::c8_differences,
                               &PenaltyVector::c18, &PenaltyVector::c19, &PenaltyVector::c20, &PenaltyVector::c21})
             bytes += (placed.*sequence).size() * sizeof(double);
@@ -1643,16 +1653,8 @@ private:
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
     std::size_t assignment_bytes_ = 0;  // of those asked for lately
-    // Of the walk over the MDPs: the placed totals of the states settled, by the players
-    // free and floated (bit per position, the free words first).
-    struct BitsHash {
-        std::size_t operator()(const std::vector<std::uint64_t>& bits) const {
-            std::uint64_t hash = 0;
-            for (std::uint64_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>(hash ^ (hash >> 29));
-        }
-    };
-    std::unordered_map<std::vector<std::uint64_t>, PenaltyVector, BitsHash> settled_;
+    // The least placed totals of the settled states, by key.
+    std::unordered_map<SettledKey, PenaltyVector, SettledKeyHash> settled_;
     std::size_t settled_bytes_ = 0;
     std::vector<Pair> pairs_;
     std::vector<int> floats_;
