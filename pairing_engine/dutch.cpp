@@ -394,6 +394,15 @@ private:
         bool pair(int a, int b) { return matching.pair((*vertex_of)[a], (*vertex_of)[b]); }
     };
 
+    // A proof's matching counts in the budget as a node per vertex, and each pair made in
+    // it as a node per this many vertices: the searches with proofs spend most of
+    // their time on them.
+    static constexpr int PROOF_VERTICES_PER_NODE = 16;
+    bool pair_in(Proof& proof, int a, int b) {
+        work_ += 1 + b_.meeting_size() / PROOF_VERTICES_PER_NODE;
+        return proof.pair(a, b);
+    }
+
     std::optional<Proof> proof_of(const std::vector<int>& must, const std::vector<int>& open,
                                   const std::vector<int>& floated, int absorbed) {
         const int floating = static_cast<int>(open.size() - must.size()) - absorbed;
@@ -444,6 +453,7 @@ private:
                 return false;
             });
         last_proof_at_ = nodes_;
+        work_ += static_cast<long>(vertices->size());
         if (!matching) return std::nullopt;
         return Proof{std::move(*matching), std::move(vertex_of), bests_};
     }
@@ -1442,7 +1452,7 @@ private:
             std::optional<Proof> step;
             if (proof) {
                 step = *proof;
-                if (!step->pair(s1[next], resident)) continue;
+                if (!pair_in(*step, s1[next], resident)) continue;
             }
             push_pair(s1[next], resident);
             pair_mdps(s1, next + 1, remainder_pairs, step ? &*step : nullptr);
@@ -1491,7 +1501,7 @@ private:
             std::optional<Proof> step;
             if (proof) {
                 step = *proof;
-                if (!step->pair(s1[next], partner)) continue;
+                if (!pair_in(*step, s1[next], partner)) continue;
             }
             push_pair(s1[next], partner);
             transpose(s1, s2, next + 1, step ? &*step : nullptr);
