@@ -395,11 +395,13 @@ private:
     };
 
     // A proof's matching counts in the budget as a node per vertex, and each pair made in
-    // it as a node per this many vertices: the searches with proofs spend most of
-    // their time on them.
-    static constexpr int PROOF_VERTICES_PER_NODE = 16;
+    // it as a node per this many vertices, up to a most: the searches with proofs spend
+    // most of their time on them, though in a large field an augmenting search mostly
+    // ends early.
+    static constexpr int PROOF_VERTICES_PER_NODE = 8;
+    static constexpr int MOST_NODES_PER_PROOF_PAIR = 32;
     bool pair_in(Proof& proof, int a, int b) {
-        work_ += 1 + b_.meeting_size() / PROOF_VERTICES_PER_NODE;
+        work_ += 1 + std::min(b_.meeting_size() / PROOF_VERTICES_PER_NODE, MOST_NODES_PER_PROOF_PAIR);
         return proof.pair(a, b);
     }
 
