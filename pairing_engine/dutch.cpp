@@ -481,9 +481,11 @@ private:
         return proof_of(must, open, floated, absorbed).has_value();
     }
 
-    // Besides the nodes, the budget counts a floor worked out as a node, and a
-    // candidate's look at the rest of the round as a node per player it matched: in a
-    // bracket of many MDPs and scores, or of many downfloaters, they are most of the work.
+    // Besides the nodes, the budget counts the work that costs more than a node, each
+    // where it is done: a floor as a node, a stage's assignment by its cells, a proof by
+    // its vertices, and a candidate's look at the rest of the round as a node per player
+    // it matched. In a bracket of many MDPs and scores, or of many downfloaters, they
+    // are most of the work.
     bool stopped() { return done_ || nodes_ + work_ > b_.budget || cannot_win(); }
     // Every component only grows as the pairing is completed.
     bool cannot_win() {
@@ -539,7 +541,7 @@ private:
     // Asked only where the present floor equals the best up to those differences.
     bool pair_loses_by_duals(int a, int b) const {
         const std::size_t depth = earlier_states_.size();
-        if (!best_ || b_.words != 1 || depth >= floor_memo_.size()) return false;
+        if (!best_ || b_.words != 1 || depth >= floor_memo_.size() || !may_meet(a, b)) return false;
         const FloorMemo& memo = floor_memo_[depth];
         if (memo.state != state_ || memo.bests != bests_ || !memo.duals) return false;
         const AssignmentKey& key = memo.differences_key;
@@ -550,31 +552,19 @@ private:
         const StagedAssignment& staged = kept->second;
         const AssignmentStage& stage = staged.stages.front();
         const Assignment& duals = staged.first_duals;
-        if (!may_meet(a, b)) return false;
         const std::optional<double> entry =
             entry_of(DIFFERENCES, 0, b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))]);
         const long long base = assignment_base(key);
         const std::vector<double>& values = staged.values[0];
-        long long weight = 0;
-        for (std::size_t k = 0; k < stage.count; ++k) weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
+        const long long weight = entry_weight(entry, stage, values, base);
         auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
         const int row_a = row_of(a), row_b = row_of(b);
         const long long reduced = (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
                                   (weight - duals.row_potential[row_b] - duals.column_potential[row_a]);
         if (reduced <= 0) return false;
-        const std::vector<long long> entries = digits_of((*stage.weight + reduced + 1) / 2, stage.count, base);
         std::vector<double> reached = memo.placed_differences;
-        for (std::size_t k = 0; k < stage.count; ++k)
-            reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[k]);
-        std::sort(reached.begin(), reached.end(), std::greater<>());
-        const double lowest = values[stage.count - 1];
-        return compare_sequences(down_to(reached, lowest), down_to(best_->c7_pairs, lowest)) > 0;
-    }
-
-    // The entries of a descending sequence down to a value.
-    static std::vector<double> down_to(const std::vector<double>& entries, double lowest) {
-        return std::vector<double>(entries.begin(), std::find_if(entries.begin(), entries.end(),
-                                                                 [lowest](double entry) { return entry < lowest; }));
+        add_stage_entries(reached, *stage.weight + reduced, stage, values, base);
+        return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
     }
 
     // The placed, paired and floated players change as a stack of states.
@@ -781,14 +771,10 @@ private:
             ++index;
             if (!stage->weight) return false;
             const std::vector<double>& values = staged.values[component];
-            const std::vector<long long> entries = digits_of((*stage->weight + 1) / 2, stage->count, base);
-            for (std::size_t k = 0; k < stage->count; ++k)
-                reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[stage->first + k]);
+            add_stage_entries(reached, *stage->weight, *stage, values, base);
             whole = *stage->weight % 2 == 0;
             // Once the values so far differ from the best's, the rest cannot change the outcome.
-            std::sort(reached.begin(), reached.end(), std::greater<>());
-            const double lowest = values[stage->first + stage->count - 1];
-            decided = compare_sequences(down_to(reached, lowest), down_to((*best_).*sequence, lowest)) != 0;
+            decided = compare_down_to(reached, (*best_).*sequence, values[stage->first + stage->count - 1]) != 0;
         }
         ended = !whole || decided;
         if (compare_sequences(reached, floor.*sequence) < 0) {
@@ -807,6 +793,36 @@ private:
         }
         if (count > 0) digits[0] = weight;
         return digits;
+    }
+
+    // A stage's weight of a cell whose pair adds `entry` (or nothing): a digit per value
+    // of the stage, one where the entry is that value.
+    static long long entry_weight(std::optional<double> entry, const AssignmentStage& stage,
+                                  const std::vector<double>& values, long long base) {
+        long long weight = 0;
+        for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
+            weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
+        return weight;
+    }
+
+    // Adds to a descending sequence the entries that an assignment of a stage's weight
+    // gives a completion (half the weight, rounded up: pairs are taken both ways round),
+    // keeping it descending.
+    static void add_stage_entries(std::vector<double>& reached, long long weight, const AssignmentStage& stage,
+                                  const std::vector<double>& values, long long base) {
+        const std::vector<long long> entries = digits_of((weight + 1) / 2, stage.count, base);
+        for (std::size_t k = 0; k < stage.count; ++k)
+            reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[stage.first + k]);
+        std::sort(reached.begin(), reached.end(), std::greater<>());
+    }
+
+    // Two descending sequences compared on their entries down to a value.
+    static int compare_down_to(const std::vector<double>& a, const std::vector<double>& b, double lowest) {
+        auto down_to = [lowest](const std::vector<double>& entries) {
+            return std::vector<double>(entries.begin(), std::find_if(entries.begin(), entries.end(),
+                                                                     [lowest](double entry) { return entry < lowest; }));
+        };
+        return compare_sequences(down_to(a), down_to(b));
     }
 
     static constexpr int REPEAT_SEQUENCES = 4;
@@ -940,12 +956,8 @@ private:
                 stage.count = std::min(VALUES_PER_STAGE, staged.values[component].size() - first);
                 const std::vector<double>& values = staged.values[component];
                 weigh_open_cells([&, component](std::size_t cell) {
-                    long long weight = 0;
                     const PairInfo* pair = pair_at(cell);
-                    const std::optional<double> entry = pair ? entry_of(key.chain, component, *pair) : std::nullopt;
-                    for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
-                        weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
-                    return weight;
+                    return entry_weight(pair ? entry_of(key.chain, component, *pair) : std::nullopt, stage, values, base);
                 });
             }
 
@@ -1360,7 +1372,6 @@ private:
     // left of the residents is then paired as a homogeneous remainder.
     void pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                    const Proof* proof = nullptr) {
-        if (!may_settle(MDPS, s1, next)) return walk_mdps(s1, next, remainder_pairs, proof);
         unless_settled(MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
     }
 
@@ -1387,12 +1398,13 @@ private:
             return static_cast<std::size_t>(hash ^ (hash >> 29));
         }
     };
-    bool may_settle(Walk walk, const std::vector<int>& s1, std::size_t next) const {
-        return b_.words == 1 && nodes_ >= CHECKS_AFTER_NODES && (walk == MDPS || next < s1.size());
-    }
     static constexpr long SETTLED_AFTER_WORK = 4;
     template <class WalkOn>
     void unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
+        if (b_.words != 1 || nodes_ < CHECKS_AFTER_NODES || (walk == TRANSPOSITIONS && next == s1.size())) {
+            walk_on();
+            return;
+        }
         SettledKey key{free_[0], 0, 0, walk};
         for (int position : floats_) key.floated |= std::uint64_t(1) << position;
         for (std::size_t at = next; at < s1.size(); ++at) key.to_pair |= std::uint64_t(1) << s1[at];
@@ -1474,7 +1486,6 @@ private:
     // (transpositions in lexicographic order); the players of S2 left over float.
     void transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                    const Proof* proof = nullptr) {
-        if (!may_settle(TRANSPOSITIONS, s1, next)) return walk_transpositions(s1, s2, next, proof);
         unless_settled(TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
     }
 
@@ -1674,7 +1685,7 @@ private:
     std::optional<PenaltyVector> best_;
     std::vector<Candidate> found_;
     long nodes_ = 0;
-    long work_ = 0;  // the floors and looks at the rest of the round, in nodes
+    long work_ = 0;  // the work counted besides the nodes, in nodes
     bool done_ = false;
     bool bracket_checked_ = false;
     int bests_ = 0;

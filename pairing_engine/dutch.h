@@ -14,8 +14,9 @@
 
 namespace quorvane {
 
-// Nodes one bracket search may expand for one number of downfloaters, its floors and
-// looks at the rest of the round counted as nodes.
+// Nodes one bracket search may expand for one number of downfloaters, the work that
+// costs more than a node (floors, assignments, proofs, looks at the rest of the round)
+// counted in nodes.
 inline constexpr int SEARCH_BUDGET = 1000000;
 // Best candidates kept by one bracket search.
 inline constexpr int CANDIDATES_PER_BRACKET = 8;

@@ -284,12 +284,14 @@ bool assignable(int size, const std::vector<long long>& costs) {
             if (costs[static_cast<std::size_t>(row) * size + column] != FORBIDDEN)
                 allowed[row] |= std::uint64_t(1) << column;
     std::vector<int> row_of(size, -1);
+    std::vector<char> has_column(size, 0);
     std::uint64_t taken = 0;
     for (int row = 0; row < size; ++row) {
         const std::uint64_t open = allowed[row] & ~taken;
         if (!open) continue;
         const int column = __builtin_ctzll(open);
         row_of[column] = row;
+        has_column[row] = 1;
         taken |= std::uint64_t(1) << column;
     }
     std::uint64_t seen = 0;
@@ -304,9 +306,6 @@ bool assignable(int size, const std::vector<long long>& costs) {
         }
         return false;
     };
-    std::vector<char> has_column(size, 0);
-    for (int column = 0; column < size; ++column)
-        if (row_of[column] >= 0) has_column[row_of[column]] = 1;
     for (int row = 0; row < size; ++row) {
         if (has_column[row]) continue;
         seen = 0;
