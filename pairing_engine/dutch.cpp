@@ -1782,6 +1782,9 @@ public:
 
     std::optional<Boards> run() {
         if (ranked_.size() % 2 != (bye_ ? 1u : 0u)) return std::nullopt;
+        const std::size_t pairs = ranked_.size() * ranked_.size();
+        compatibility_known_.assign((pairs + 63) / 64, 0);
+        compatibility_.assign((pairs + 63) / 64, 0);
         if (ranked_.empty()) return Boards{};
         if (!completable(0, {})) return std::nullopt;
         return solve(0, {});
@@ -1791,6 +1794,21 @@ public:
 
 private:
     int groups() const { return static_cast<int>(group_starts_.size()) - 1; }
+
+    // C1 and C3 for two ranks, each pair worked out once: the matchings of the rest
+    // ask the same pairs over and over.
+    bool compatible(int a, int b) {
+        if (a > b) std::swap(a, b);
+        const std::size_t bit = static_cast<std::size_t>(a) * ranked_.size() + b;
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+        std::uint64_t& known = compatibility_known_[bit / 64];
+        std::uint64_t& value = compatibility_[bit / 64];
+        if (!(known & mask)) {
+            known |= mask;
+            if (quorvane::compatible(facts_[a], facts_[b])) value |= mask;
+        }
+        return value & mask;
+    }
 
     // C4: the MDPs and everybody from this group down can still all be paired, the bye
     // standing in as a partner of everybody who may receive it.
@@ -1811,7 +1829,7 @@ private:
         return completable_[key] = field.size() % 2 == 0 &&
                                    has_perfect_matching(static_cast<int>(field.size()), [&](int a, int b) {
                                        if (field[b] == BYE) return ranked_[field[a]]->can_receive_pab();
-                                       return b >= movers && compatible(facts_[field[a]], facts_[field[b]]);
+                                       return b >= movers && compatible(field[a], field[b]);
                                    });
     }
 
@@ -1835,7 +1853,7 @@ private:
         looked_at_ += size;
         const int movers = static_cast<int>(mdps.size());
         auto pairable = [&](int a, int b) {
-            return b >= movers && compatible(facts_[field[a]], facts_[field[b]]);
+            return b >= movers && compatible(field[a], field[b]);
         };
         std::vector<char> matched(size, 0);
         int left = 0;
@@ -1968,13 +1986,13 @@ private:
     }
 
     // Every player of the bracket paired, no two MDPs together.
-    bool pairs_whole(const Players& bracket, const MdpIds& mdp_ids) const {
+    bool pairs_whole(const Players& bracket, const MdpIds& mdp_ids) {
         if (bracket.size() % 2 != 0) return false;
         std::vector<int> positions;
         for (const PlayerState* player : bracket) positions.push_back(position_of_.at(player->tpn));
         return has_perfect_matching(static_cast<int>(bracket.size()), [&](int a, int b) {
             return (!mdp_ids.count(bracket[a]->tpn) || !mdp_ids.count(bracket[b]->tpn)) &&
-                   compatible(facts_[positions[a]], facts_[positions[b]]);
+                   compatible(positions[a], positions[b]);
         });
     }
 
@@ -2026,6 +2044,7 @@ private:
     bool bye_;
     const PlayerState* bye_player_ = nullptr;
     std::vector<CompatibilityFacts> facts_;
+    std::vector<std::uint64_t> compatibility_known_, compatibility_;  // bit per pair of ranks
     std::unordered_map<int, int> position_of_;
     std::vector<int> group_starts_;
     std::set<MemoKey> failed_;
