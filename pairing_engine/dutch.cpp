@@ -1746,18 +1746,19 @@ BracketCandidates bracket_candidates(Players bracket, MdpIds mdp_ids, const Dutc
 
 namespace {
 
-// Whether one matching of the graph covers every vertex marked: the graph, with a
-// stand-in partner for each vertex not marked (and one more for parity), has a
-// perfect matching.
-bool coverable(const Adjacency& adjacency, const std::vector<char>& marked) {
-    const int size = static_cast<int>(adjacency.size());
-    const int unmarked = static_cast<int>(std::count(marked.begin(), marked.end(), 0));
-    const int stand_ins = unmarked + (size - unmarked) % 2;
-    return has_perfect_matching(size + stand_ins, [&](int a, int b) {
-        if (b < size) return std::binary_search(adjacency[a].begin(), adjacency[a].end(), b);
-        if (a < size) return !marked[a];
-        return true;
-    });
+// Finds `mover` a resident of its own (augmenting path), moving the movers already
+// placed to others where needed; residents are the vertices from `movers` on.
+bool place_mover(const Adjacency& adjacency, int mover, std::vector<int>& mover_of,
+                 std::vector<char>& visited) {
+    for (int resident : adjacency[mover]) {
+        if (visited[resident]) continue;
+        visited[resident] = 1;
+        if (mover_of[resident] == -1 || place_mover(adjacency, mover_of[resident], mover_of, visited)) {
+            mover_of[resident] = mover;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Pairs the score groups from the top down, passing each bracket's downfloaters on
@@ -1881,12 +1882,14 @@ private:
                 std::stable_sort(highest_first.begin(), highest_first.end(), [&](int a, int b) {
                     return ranks_before(mdps[a], mdps[b]);
                 });
-                std::vector<char> kept(size, 0);
+                // MDPs meet residents only, so a matching covers a set of them exactly
+                // when each can have a resident of its own.
+                std::vector<int> mover_of(size, -1);
+                std::vector<char> visited(size);
                 for (int a : highest_first) {
-                    kept[a] = 1;
-                    kept[a] = coverable(adjacency, kept);
+                    std::fill(visited.begin(), visited.end(), 0);
+                    covered[a] = place_mover(adjacency, a, mover_of, visited);
                 }
-                covered.assign(kept.begin(), kept.begin() + movers);
             }
         }
 
