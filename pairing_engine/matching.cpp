@@ -355,43 +355,46 @@ std::optional<Assignment> least_cost_assignment(int size, const std::vector<long
                 break;
             }
     }
-    std::vector<long long> slack(size + 1);
+    // Each unassigned row by a shortest path of reduced costs to a free column; the
+    // potentials of the columns it passes are moved once, at the end of its search.
+    std::vector<long long> distance(size + 1);
     std::vector<char> visited(size + 1);
+    std::vector<int> passed;
     for (int row = 1; row <= size; ++row) {
         if (row_assigned[row]) continue;
         assigned[0] = row;
         int column = 0;
-        std::fill(slack.begin(), slack.end(), unreached);
+        std::fill(distance.begin(), distance.end(), unreached);
         std::fill(visited.begin(), visited.end(), 0);
+        distance[0] = 0;
+        passed.clear();
         do {
             visited[column] = 1;
+            passed.push_back(column);
             const int from_row = assigned[column];
             const long long* cells = &cost[(from_row - 1) * width];
-            const long long from_potential = row_potential[from_row];
-            long long delta = unreached;
+            const long long from = distance[column] - row_potential[from_row];
+            long long nearest = unreached;
             int next = 0;
             for (int other = 1; other <= size; ++other) {
                 if (visited[other]) continue;
-                const long long reduced = cells[other - 1] - from_potential - column_potential[other];
-                if (reduced < slack[other]) {
-                    slack[other] = reduced;
+                const long long reached = from + cells[other - 1] - column_potential[other];
+                if (reached < distance[other]) {
+                    distance[other] = reached;
                     came_from[other] = column;
                 }
-                if (slack[other] < delta) {
-                    delta = slack[other];
+                if (distance[other] < nearest) {
+                    nearest = distance[other];
                     next = other;
-                }
-            }
-            for (int other = 0; other <= size; ++other) {
-                if (visited[other]) {
-                    row_potential[assigned[other]] += delta;
-                    column_potential[other] -= delta;
-                } else {
-                    slack[other] -= delta;
                 }
             }
             column = next;
         } while (assigned[column] != 0);
+        const long long length = distance[column];
+        for (int at : passed) {
+            row_potential[assigned[at]] += length - distance[at];
+            column_potential[at] -= length - distance[at];
+        }
         while (column != 0) {
             const int previous = came_from[column];
             assigned[column] = assigned[previous];
