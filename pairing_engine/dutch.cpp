@@ -901,7 +901,12 @@ private:
                     if (cells.slot_at[cell] != NO_PAIR || cells.floater_at[cell] >= 0)
                         staged.open[cell / 64] |= std::uint64_t(1) << (cell % 64);
             }
-            auto is_open = [&](std::size_t cell) { return (staged.open[cell / 64] >> (cell % 64)) & 1; };
+            // Later stages leave few cells open: only those are walked.
+            auto for_each_open = [&](const auto& visit) {
+                for (std::size_t word = 0; word < staged.open.size(); ++word)
+                    for (std::uint64_t open = staged.open[word]; open; open &= open - 1)
+                        visit(word * 64 + static_cast<std::size_t>(__builtin_ctzll(open)));
+            };
             auto pair_at = [&](std::size_t cell) {
                 return cells.slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[cells.slot_at[cell]];
             };
@@ -910,8 +915,7 @@ private:
             AssignmentStage stage;
             std::vector<long long> costs(cell_count, FORBIDDEN);
             auto weigh_open_cells = [&](const auto& weight_of) {
-                for (std::size_t cell = 0; cell < cell_count; ++cell)
-                    if (is_open(cell)) costs[cell] = weight_of(cell);
+                for_each_open([&](std::size_t cell) { costs[cell] = weight_of(cell); });
             };
             if (staged.stages.empty() && key.chain == REPEATS) {
                 weigh_open_cells([&](std::size_t cell) {
@@ -939,10 +943,11 @@ private:
                     if (++component == components) break;
                     first = 0;
                     std::vector<double> values;
-                    for (std::size_t cell = 0; cell < cell_count; ++cell)
-                        if (const PairInfo* pair = is_open(cell) ? pair_at(cell) : nullptr)
+                    for_each_open([&](std::size_t cell) {
+                        if (const PairInfo* pair = pair_at(cell))
                             if (const std::optional<double> entry = entry_of(key.chain, component, *pair))
                                 values.push_back(*entry);
+                    });
                     std::sort(values.begin(), values.end(), std::greater<>());
                     values.erase(std::unique(values.begin(), values.end()), values.end());
                     staged.values.push_back(std::move(values));
@@ -966,9 +971,10 @@ private:
             if (least) {
                 stage.weight = least->cost;
                 if (staged.stages.empty() && key.chain == DIFFERENCES) staged.first_duals = *least;
-                for (std::size_t cell = 0; cell < cell_count; ++cell)
-                    if (is_open(cell) && !least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
+                for_each_open([&](std::size_t cell) {
+                    if (!least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
                         staged.open[cell / 64] &= ~(std::uint64_t(1) << (cell % 64));
+                });
             }
             // An odd least weight, or none, ends the stages.
             staged.finished = !least || least->cost % 2 != 0;
