@@ -274,6 +274,20 @@ Deficiency deficiency(int size, const AdjacencyTest& adjacent) {
 
 namespace {
 
+// An augmenting path from `row` over the columns not yet seen: moves the rows on it
+// to other columns so that `row` gets one.
+bool place_row(int row, const std::vector<std::uint64_t>& allowed, std::vector<int>& row_of, std::uint64_t& seen) {
+    for (std::uint64_t open = allowed[row] & ~seen; open; open = allowed[row] & ~seen) {
+        const int column = __builtin_ctzll(open);
+        seen |= std::uint64_t(1) << column;
+        if (row_of[column] < 0 || place_row(row_of[column], allowed, row_of, seen)) {
+            row_of[column] = row;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether every row can take its own column among the allowed cells (Kuhn's
 // augmenting paths, a bit per column): without it the weighted search need not
 // begin. Only asked of up to 64 columns, where it costs little beside that search.
@@ -295,21 +309,10 @@ bool assignable(int size, const std::vector<long long>& costs) {
         taken |= std::uint64_t(1) << column;
     }
     std::uint64_t seen = 0;
-    const std::function<bool(int)> place = [&](int row) {
-        for (std::uint64_t open = allowed[row] & ~seen; open; open = allowed[row] & ~seen) {
-            const int column = __builtin_ctzll(open);
-            seen |= std::uint64_t(1) << column;
-            if (row_of[column] < 0 || place(row_of[column])) {
-                row_of[column] = row;
-                return true;
-            }
-        }
-        return false;
-    };
     for (int row = 0; row < size; ++row) {
         if (has_column[row]) continue;
         seen = 0;
-        if (!place(row)) return false;
+        if (!place_row(row, allowed, row_of, seen)) return false;
     }
     return true;
 }
