@@ -525,48 +525,33 @@ private:
             const std::optional<PenaltyVector> floor = completion_floor();
             memo.loses = !floor || compare(*floor, *best_) >= 0;
             memo.duals = floor && !memo.loses && floor->downfloaters == best_->downfloaters && floor->c7 == best_->c7;
-            if (memo.duals) {
+            memo.repeat_duals = floor && !memo.loses && tied_before(*floor, &PenaltyVector::c12);
+            if (memo.duals || memo.repeat_duals) {
+                const PenaltyVector placed = totals_.vector(f_);
                 memo.differences_key = floor_key_;
-                memo.placed_differences = totals_.vector(f_).c7_pairs;
+                memo.placed_differences = placed.c7_pairs;
+                memo.placed_counts = repeat_counts(placed);
             }
         }
         return memo.loses;
     }
 
-    // Whether pairing a with b leaves only completions whose pairs' score differences
-    // (C7, component 2b) lose to the best, judged by the first stage of the present
-    // state's assignment of differences, before any floor of the pair's own state. A
-    // completion with the pair uses its two cells, so it weighs at least the least
-    // weight and their reduced costs: the potentials bound every completion at once.
-    // Asked only where the present floor equals the best up to those differences.
+    // Whether pairing a with b leaves only completions that lose to the best, judged by
+    // the first stage of an assignment of the present state, before any floor of the
+    // pair's own state. A completion with the pair uses its two cells, so it weighs at
+    // least the least weight and their reduced costs: the potentials bound every
+    // completion at once. Asked where the present floor equals the best up to the pairs'
+    // score differences (C7, component 2b), judged by their assignment; or up to the
+    // counts of C12 to C17, judged by theirs.
     bool pair_loses_by_duals(int a, int b) const {
         const std::size_t depth = earlier_states_.size();
         if (!best_ || b_.words != 1 || depth >= floor_memo_.size() || !may_meet(a, b)) return false;
         const FloorMemo& memo = floor_memo_[depth];
-        if (memo.state != state_ || memo.bests != bests_ || !memo.duals) return false;
-        const AssignmentKey& key = memo.differences_key;
-        const auto kept = assignments_.find(key);
-        if (kept == assignments_.end() || kept->second.stages.empty() || !kept->second.stages.front().weight ||
-            kept->second.first_duals.row_potential.empty())
-            return false;
-        const StagedAssignment& staged = kept->second;
-        const AssignmentStage& stage = staged.stages.front();
-        const Assignment& duals = staged.first_duals;
-        const std::optional<double> entry =
-            entry_of(DIFFERENCES, 0, b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))]);
-        const long long base = assignment_base(key);
-        const std::vector<double>& values = staged.values[0];
-        const long long weight = entry_weight(entry, stage, values, base);
-        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
-        const int row_a = row_of(a), row_b = row_of(b);
-        const long long reduced = (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
-                                  (weight - duals.row_potential[row_b] - duals.column_potential[row_a]);
-        if (reduced <= 0) return false;
-        std::vector<double> reached = memo.placed_differences;
-        add_stage_entries(reached, *stage.weight + reduced, stage, values, base);
-        return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
+        if (memo.state != state_ || memo.bests != bests_) return false;
+        const PairInfo& pair = b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))];
+        return (memo.duals && loses_on_differences(memo.differences_key, memo.placed_differences, pair, a, b)) ||
+               (memo.repeat_duals && loses_on_counts(memo.differences_key, memo.placed_counts, pair, a, b));
     }
-
     // The placed, paired and floated players change as a stack of states.
     void enter_state() {
         earlier_states_.push_back(state_);
@@ -642,6 +627,13 @@ private:
     static RepeatCounts repeat_counts(const PenaltyVector& vector) {
         return {vector.c12, vector.c13, vector.c14, vector.c15, vector.c16, vector.c17};
     }
+    static RepeatCounts pair_counts(const PairInfo& pair) { return {pair.c12, pair.c13, 0, pair.c15, 0, pair.c17}; }
+    // The counts as one weight, a digit each, the highest criterion first.
+    static long long counts_weight(const RepeatCounts& counts, long long base) {
+        long long weight = 0;
+        for (int count : counts) weight = weight * base + count;
+        return weight;
+    }
     static void set_repeat_counts(PenaltyVector& vector, const RepeatCounts& counts) {
         vector.c12 = counts[0];
         vector.c13 = counts[1];
@@ -701,7 +693,7 @@ private:
         std::vector<AssignmentStage> stages;
         std::vector<std::vector<double>> values;  // by component reached: its values, highest first
         bool finished = false;
-        Assignment first_duals;  // the potentials of the first stage of the differences' chain
+        Assignment first_duals;  // the potentials of the first stage
     };
     // The cells of one key's assignment: the pair facts of a pair cell, the player a
     // float cell floats. Built only when a stage must be worked out.
@@ -852,6 +844,50 @@ private:
     // begins anew.
     static constexpr std::size_t MOST_SETTLED_BYTES = std::size_t(24) << 20;
 
+    // The stages of a key whose first stage has an assignment and kept its potentials.
+    const StagedAssignment* first_stage_duals(const AssignmentKey& key) const {
+        const auto kept = assignments_.find(key);
+        if (kept == assignments_.end() || kept->second.stages.empty() || !kept->second.stages.front().weight ||
+            kept->second.first_duals.row_potential.empty())
+            return nullptr;
+        return &kept->second;
+    }
+    // The reduced costs of a pair's two cells, each of this weight, under the potentials.
+    static long long reduced_pair_cost(const AssignmentKey& key, const Assignment& duals, int a, int b, long long weight) {
+        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
+        const int row_a = row_of(a), row_b = row_of(b);
+        return (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
+               (weight - duals.row_potential[row_b] - duals.column_potential[row_a]);
+    }
+
+    // Pairing a with b judged by a state's first stage of the differences (key), or of
+    // the counts (the same key in the other chain), with what that state had placed.
+    bool loses_on_differences(const AssignmentKey& key, const std::vector<double>& placed, const PairInfo& pair,
+                              int a, int b) const {
+        const StagedAssignment* staged = first_stage_duals(key);
+        if (!staged) return false;
+        const AssignmentStage& stage = staged->stages.front();
+        const long long base = assignment_base(key);
+        const std::vector<double>& values = staged->values[0];
+        const long long weight = entry_weight(entry_of(DIFFERENCES, 0, pair), stage, values, base);
+        const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, weight);
+        if (reduced <= 0) return false;
+        std::vector<double> reached = placed;
+        add_stage_entries(reached, *stage.weight + reduced, stage, values, base);
+        return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
+    }
+    bool loses_on_counts(AssignmentKey key, const RepeatCounts& placed, const PairInfo& pair, int a, int b) const {
+        key.chain = REPEATS;
+        const StagedAssignment* staged = first_stage_duals(key);
+        if (!staged) return false;
+        const long long base = assignment_base(key);
+        const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, counts_weight(pair_counts(pair), base));
+        if (reduced <= 0) return false;
+        RepeatCounts reached = placed;
+        const std::vector<long long> more = digits_of((*staged->stages.front().weight + reduced + 1) / 2, reached.size(), base);
+        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
+        return reached > repeat_counts(*best_);
+    }
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
         if (__builtin_popcountll(key.free) + key.floats_left > MOST_ASSIGNED) return nullptr;
@@ -921,14 +957,12 @@ private:
                 weigh_open_cells([&](std::size_t cell) {
                     RepeatCounts adds{};
                     if (const PairInfo* pair = pair_at(cell)) {
-                        adds = {pair->c12, pair->c13, 0, pair->c15, 0, pair->c17};
+                        adds = pair_counts(*pair);
                     } else if (is_resident(cells.floater_at[cell])) {  // an MDP floating on repeats no downfloat
                         adds[2] = dutch_float(*b_.players[cells.floater_at[cell]], 1) == FLOAT_DOWN;
                         adds[4] = dutch_float(*b_.players[cells.floater_at[cell]], 2) == FLOAT_DOWN;
                     }
-                    long long weight = 0;
-                    for (int count : adds) weight = weight * base + count;
-                    return weight;
+                    return counts_weight(adds, base);
                 });
             } else {
                 int component = -1;
@@ -970,7 +1004,7 @@ private:
             work_ += static_cast<long>(cell_count / CELLS_PER_NODE);
             if (least) {
                 stage.weight = least->cost;
-                if (staged.stages.empty() && key.chain == DIFFERENCES) staged.first_duals = *least;
+                if (staged.stages.empty()) staged.first_duals = *least;
                 for_each_open([&](std::size_t cell) {
                     if (!least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
                         staged.open[cell / 64] &= ~(std::uint64_t(1) << (cell % 64));
@@ -1671,11 +1705,13 @@ private:
         long state = -1;
         int bests = -1;
         bool loses = false;
-        // The floor equals the best up to the pairs' score differences: the key of the
-        // state's assignment of differences, and the differences placed.
-        bool duals = false;
+        // The floor equals the best up to the pairs' score differences (duals), or up to
+        // the counts of C12 to C17 (repeat_duals): the key of the state's assignment of
+        // differences, and the differences and counts placed.
+        bool duals = false, repeat_duals = false;
         AssignmentKey differences_key{};
         std::vector<double> placed_differences;
+        RepeatCounts placed_counts{};
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
     AssignmentKey floor_key_{};                // of the last floor worked out
