@@ -1640,7 +1640,13 @@ private:
         const auto count_look = [&] {
             if (b_.outlook.looked_at) work_ += *b_.outlook.looked_at - looked_before;
         };
-        if (b_.outlook.rest_pairable && !b_.outlook.rest_pairable(candidate.downfloaters)) {  // C4
+        const auto completes_round = [&] {  // C4
+            return !b_.outlook.rest_pairable || b_.outlook.rest_pairable(candidate.downfloaters);
+        };
+        // Once C4 has kept a pairing out, it is asked only of candidates that would be
+        // kept: of the others, it would change nothing.
+        const bool asked_last = b_.completion_excluded;
+        if (!asked_last && !completes_round()) {
             count_look();
             b_.completion_excluded = true;
             return;
@@ -1649,6 +1655,11 @@ private:
             NextBracket next = b_.outlook.next_bracket(candidate.downfloaters);
             candidate.penalty.c8 = next.unpaired;
             candidate.penalty.c8_differences = std::move(next.score_differences);
+        }
+        const bool kept = static_cast<int>(found_.size()) < limit || candidate.penalty < found_.back().penalty;
+        if (!kept || (asked_last && !completes_round())) {
+            count_look();
+            return;
         }
         count_look();
         candidate.pairs.reserve(pairs_.size());
