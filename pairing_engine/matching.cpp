@@ -319,7 +319,8 @@ bool assignable(int size, const std::vector<long long>& costs) {
 
 }  // namespace
 
-std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs) {
+std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs,
+                                                const Assignment* start) {
     if (size <= 0) return Assignment{};
     if (size <= 64 && !assignable(size, costs)) return std::nullopt;
     long long highest = 0;
@@ -339,17 +340,36 @@ std::optional<Assignment> least_cost_assignment(int size, const std::vector<long
     // every row that finds a free cell they make tight assigned at once: most rows
     // need no search of their own.
     std::vector<char> row_assigned(size + 1, 0);
-    for (int row = 1; row <= size; ++row) {
-        const long long* cells = &cost[(row - 1) * width];
-        row_potential[row] = *std::min_element(cells, cells + size);
+    if (start) {
+        // Any column potentials are made feasible by each row's least reduced cell; the
+        // start's cells that they make tight are taken first.
+        std::copy(start->column_potential.begin(), start->column_potential.end(), column_potential.begin() + 1);
+        for (int row = 1; row <= size; ++row) {
+            const long long* cells = &cost[(row - 1) * width];
+            long long least = unreached;
+            for (int column = 1; column <= size; ++column)
+                least = std::min(least, cells[column - 1] - column_potential[column]);
+            row_potential[row] = least;
+            const int column = start->column_of[row - 1] + 1;
+            if (column > 0 && !assigned[column] && cells[column - 1] == least + column_potential[column]) {
+                assigned[column] = row;
+                row_assigned[row] = 1;
+            }
+        }
+    } else {
+        for (int row = 1; row <= size; ++row) {
+            const long long* cells = &cost[(row - 1) * width];
+            row_potential[row] = *std::min_element(cells, cells + size);
+        }
+        for (int column = 1; column <= size; ++column) {
+            long long least = unreached;
+            for (int row = 1; row <= size; ++row)
+                least = std::min(least, cost[(row - 1) * width + column - 1] - row_potential[row]);
+            column_potential[column] = least;
+        }
     }
-    for (int column = 1; column <= size; ++column) {
-        long long least = unreached;
-        for (int row = 1; row <= size; ++row)
-            least = std::min(least, cost[(row - 1) * width + column - 1] - row_potential[row]);
-        column_potential[column] = least;
-    }
     for (int row = 1; row <= size; ++row) {
+        if (row_assigned[row]) continue;
         const long long* cells = &cost[(row - 1) * width];
         for (int column = 1; column <= size; ++column)
             if (!assigned[column] && cells[column - 1] == row_potential[row] + column_potential[column]) {
@@ -405,10 +425,12 @@ std::optional<Assignment> least_cost_assignment(int size, const std::vector<long
         }
     }
     Assignment assignment;
+    assignment.column_of.assign(size, -1);
     for (int column = 1; column <= size; ++column) {
         const long long value = costs[static_cast<std::size_t>(assigned[column] - 1) * size + column - 1];
         if (value == FORBIDDEN) return std::nullopt;
         assignment.cost += value;
+        assignment.column_of[assigned[column] - 1] = column - 1;
     }
     assignment.row_potential.assign(row_potential.begin() + 1, row_potential.end());
     assignment.column_potential.assign(column_potential.begin() + 1, column_potential.end());

@@ -68,13 +68,16 @@ inline constexpr long long FORBIDDEN = -1;
 struct Assignment {
     long long cost = 0;
     std::vector<long long> row_potential, column_potential;
+    std::vector<int> column_of;  // by row: the column it takes, or -1 in a start
 
     bool tight(int row, int column, long long cell_cost) const {
         return cell_cost != FORBIDDEN && cell_cost == row_potential[row] + column_potential[column];
     }
 };
-// Nothing when every assignment needs a forbidden cell.
-std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs);
+// Nothing when every assignment needs a forbidden cell. The column potentials and
+// the cells of a like assignment to start from spare most of the search; any will do.
+std::optional<Assignment> least_cost_assignment(int size, const std::vector<long long>& costs,
+                                                const Assignment* start = nullptr);
 
 // Pairing the vertices of a graph one pair at a time without ever leaving a rest
 // that cannot be completed. A perfect matching of the vertices not yet paired is

@@ -181,7 +181,14 @@ TEST(LeastCostAssignment, RandomMatricesMatchExhaustiveSearch) {
             cost = random() % 4 == 0 ? FORBIDDEN : static_cast<long long>(random() % (random() % 2 ? 3 : 1000000));
         SCOPED_TRACE("matrix " + std::to_string(round));
 
-        const std::optional<Assignment> found = least_cost_assignment(size, costs);
+        // Every other matrix starts from arbitrary potentials and cells, as from a
+        // like assignment: the answer must not depend on them.
+        Assignment start;
+        for (int column = 0; column < size; ++column) {
+            start.column_potential.push_back(static_cast<long long>(random() % 2000000) - 1000000);
+            start.column_of.push_back(static_cast<int>(random() % (size + 1)) - 1);
+        }
+        const std::optional<Assignment> found = least_cost_assignment(size, costs, round % 2 ? &start : nullptr);
         std::vector<int> column_of(size);
         for (int row = 0; row < size; ++row) column_of[row] = row;
         std::optional<long long> least;
