@@ -526,9 +526,9 @@ private:
             memo.loses = !floor || compare(*floor, *best_) >= 0;
             memo.duals = floor && !memo.loses && floor->downfloaters == best_->downfloaters && floor->c7 == best_->c7;
             memo.repeat_duals = floor && !memo.loses && tied_before(*floor, &PenaltyVector::c12);
+            memo.differences_key = floor_key_;
             if (memo.duals || memo.repeat_duals) {
                 const PenaltyVector placed = totals_.vector(f_);
-                memo.differences_key = floor_key_;
                 memo.placed_differences = placed.c7_pairs;
                 memo.placed_counts = repeat_counts(placed);
             }
@@ -713,7 +713,7 @@ private:
         std::size_t index = 0;
         bool ended = false;
         return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs,
-                              assignment_base(key), floor, ended);
+                              ASSIGNMENT_BASE, floor, ended);
     }
 
     // Components 6 to 15 (C12 to C21). False when no completion is possible.
@@ -724,7 +724,7 @@ private:
         if (!staged) return true;
         AssignmentCells cells;
         auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
-        const long long base = assignment_base(key);
+        const long long base = ASSIGNMENT_BASE;
 
         const std::optional<long long> counts_weight = stage_at(0)->weight;
         if (!counts_weight) return false;
@@ -867,7 +867,7 @@ private:
         const StagedAssignment* staged = first_stage_duals(key);
         if (!staged) return false;
         const AssignmentStage& stage = staged->stages.front();
-        const long long base = assignment_base(key);
+        const long long base = ASSIGNMENT_BASE;
         const std::vector<double>& values = staged->values[0];
         const long long weight = entry_weight(entry_of(DIFFERENCES, 0, pair), stage, values, base);
         const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, weight);
@@ -880,7 +880,7 @@ private:
         key.chain = REPEATS;
         const StagedAssignment* staged = first_stage_duals(key);
         if (!staged) return false;
-        const long long base = assignment_base(key);
+        const long long base = ASSIGNMENT_BASE;
         const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, counts_weight(pair_counts(pair), base));
         if (reduced <= 0) return false;
         RepeatCounts reached = placed;
@@ -918,10 +918,9 @@ private:
         const auto kept = assignments_.find(key);
         return kept != assignments_.end() && !kept->second.stages.empty() && !kept->second.stages.front().weight;
     }
-    // Above any count, taken both ways round.
-    static long long assignment_base(const AssignmentKey& key) {
-        return 2 * (__builtin_popcountll(key.free) + key.floats_left) + 1;
-    }
+    // Above any count, taken both ways round, in the largest assignment; the same for
+    // every key, so that a cell weighs the same in every state.
+    static constexpr long long ASSIGNMENT_BASE = 2 * MOST_ASSIGNED + 1;
 
     // The stage at `index`, worked out (with those before it) if no search has needed it
     // yet; nothing past the last stage.
@@ -946,7 +945,7 @@ private:
             auto pair_at = [&](std::size_t cell) {
                 return cells.slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[cells.slot_at[cell]];
             };
-            const long long base = assignment_base(key);
+            const long long base = ASSIGNMENT_BASE;
 
             AssignmentStage stage;
             std::vector<long long> costs(cell_count, FORBIDDEN);
@@ -1000,7 +999,9 @@ private:
                 });
             }
 
-            const std::optional<Assignment> least = least_cost_assignment(size, costs);
+            Assignment start;
+            const bool warm = staged.stages.empty() && parent_start(key, staged, start);
+            const std::optional<Assignment> least = least_cost_assignment(size, costs, warm ? &start : nullptr);
             work_ += static_cast<long>(cell_count / CELLS_PER_NODE);
             if (least) {
                 stage.weight = least->cost;
@@ -1015,6 +1016,48 @@ private:
             staged.stages.push_back(stage);
         }
         return index < staged.stages.size() ? &staged.stages[index] : nullptr;
+    }
+
+    // The first stage of the state this one came from, as a start for a first stage:
+    // the cells of a state are those of its parent's, fewer, and weigh the same while
+    // the stage's values are the same. Its potentials and the cells it took that are
+    // left, as rows and columns of this key.
+    bool parent_start(const AssignmentKey& key, const StagedAssignment& staged, Assignment& start) const {
+        const std::size_t depth = earlier_states_.size();
+        if (depth == 0 || depth > floor_memo_.size()) return false;
+        const FloorMemo& parent = floor_memo_[depth - 1];
+        if (parent.state != earlier_states_[depth - 1]) return false;
+        AssignmentKey parent_key = parent.differences_key;
+        parent_key.chain = key.chain;
+        if ((key.free & ~parent_key.free) != 0 || key.floats_left > parent_key.floats_left) return false;
+        const StagedAssignment* earlier = first_stage_duals(parent_key);
+        if (!earlier) return false;
+        if (key.chain == DIFFERENCES) {
+            const std::size_t count = std::min(VALUES_PER_STAGE, staged.values[0].size());
+            if (earlier->stages.front().count != count ||
+                !std::equal(staged.values[0].begin(), staged.values[0].begin() + static_cast<long>(count),
+                            earlier->values[0].begin()))
+                return false;
+        }
+        // Rows and columns alike: the free players in order, then the stand-ins.
+        const int parent_players = __builtin_popcountll(parent_key.free);
+        std::vector<int> parent_index;  // by index of this key
+        for (std::uint64_t open = key.free; open; open &= open - 1) {
+            const int position = __builtin_ctzll(open);
+            parent_index.push_back(__builtin_popcountll(parent_key.free & ((std::uint64_t(1) << position) - 1)));
+        }
+        for (int stand_in = 0; stand_in < key.floats_left; ++stand_in) parent_index.push_back(parent_players + stand_in);
+        std::vector<int> index_of(static_cast<std::size_t>(parent_players + parent_key.floats_left), -1);
+        for (std::size_t index = 0; index < parent_index.size(); ++index)
+            index_of[parent_index[index]] = static_cast<int>(index);
+        const Assignment& duals = earlier->first_duals;
+        start.column_potential.clear();
+        start.column_of.clear();
+        for (int index : parent_index) {
+            start.column_potential.push_back(duals.column_potential[index]);
+            start.column_of.push_back(index_of[duals.column_of[index]]);
+        }
+        return true;
     }
 
     AssignmentCells assignment_cells(const AssignmentKey& key) {
@@ -1716,9 +1759,9 @@ private:
         long state = -1;
         int bests = -1;
         bool loses = false;
-        // The floor equals the best up to the pairs' score differences (duals), or up to
-        // the counts of C12 to C17 (repeat_duals): the key of the state's assignment of
-        // differences, and the differences and counts placed.
+        // The key of the state's assignment of differences. Whether the floor equals the
+        // best up to the pairs' score differences (duals), or up to the counts of C12 to
+        // C17 (repeat_duals), and then the differences and counts placed.
         bool duals = false, repeat_duals = false;
         AssignmentKey differences_key{};
         std::vector<double> placed_differences;
