@@ -198,7 +198,10 @@ public:
             const int alone = outlook.next_bracket({}).unpaired;
             bound.c8 = std::max(parity, alone - float_target);
             if (bound.c8 % 2 != parity) ++bound.c8;
-            bound.c8_differences = next_differences_floor(bound.c7, bound.c8, outlook.next_score);
+            // Downfloaters left over below are left to the floors: a candidate that meets
+            // the bound ends the search, and ending it sooner would keep fewer candidates
+            // for the brackets below to fall back on.
+            bound.c8_differences = next_differences_floor(bound.c7, bound.c8, outlook.next_score, 0);
         }
         return bound;
     }
@@ -206,12 +209,16 @@ public:
     // With these downfloaters' scores and this many players left unpaired below, the
     // next bracket's score differences are at least each downfloater's difference to
     // its score and a point for each player left over: a downfloater left over there
-    // turns his difference into one a point larger, which only loses.
+    // turns his difference into one a point larger, which only loses. Of them, at
+    // least `left_over` are downfloaters, at best those of the smallest differences.
     static std::vector<double> next_differences_floor(const std::vector<double>& downfloater_scores, int unpaired,
-                                                      double next_score) {
+                                                      double next_score, int left_over) {
         std::vector<double> differences;
         for (double score : downfloater_scores) differences.push_back(score - next_score);
-        differences.insert(differences.end(), unpaired, 1.0);
+        std::sort(differences.begin(), differences.end());
+        left_over = std::min(left_over, static_cast<int>(differences.size()));
+        for (int k = 0; k < left_over; ++k) differences[k] += 1.0;
+        differences.insert(differences.end(), std::max(0, unpaired - left_over), 1.0);
         std::sort(differences.begin(), differences.end(), std::greater<>());
         return differences;
     }
@@ -607,9 +614,14 @@ private:
         if (compare_sequences(spread_pairs, floor.c7_pairs) > 0) floor.c7_pairs = std::move(spread_pairs);
         if (compare_sequences(bound_.c7, floor.c7) > 0) floor.c7 = bound_.c7;
         floor.c8 = bound_.c8;
-        floor.c8_differences = b_.outlook.next_bracket
-                                   ? next_differences_floor(floor.c7, floor.c8, b_.outlook.next_score)
-                                   : bound_.c8_differences;
+        floor.c8_differences = bound_.c8_differences;
+        if (b_.outlook.next_bracket) {
+            // Downfloaters meet residents only there, each pair holding one resident at
+            // least: those beyond the residents are left over.
+            const int left_over = std::max(0, f_ - b_.outlook.next_residents);
+            floor.c8 = std::max(floor.c8, left_over);
+            floor.c8_differences = next_differences_floor(floor.c7, floor.c8, b_.outlook.next_score, left_over);
+        }
         const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
         floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
         floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
