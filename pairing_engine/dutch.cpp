@@ -641,10 +641,16 @@ private:
     }
     static RepeatCounts pair_counts(const PairInfo& pair) { return {pair.c12, pair.c13, 0, pair.c15, 0, pair.c17}; }
     // The counts as one weight, a digit each, the highest criterion first.
-    static long long counts_weight(const RepeatCounts& counts, long long base) {
+    static long long counts_weight(const RepeatCounts& counts) {
         long long weight = 0;
-        for (int count : counts) weight = weight * base + count;
+        for (int count : counts) weight = weight * ASSIGNMENT_BASE + count;
         return weight;
+    }
+    // Adds to counts those that an assignment of the counts' weight gives a completion
+    // (half the weight, rounded up: pairs are taken both ways round).
+    static void add_counts(RepeatCounts& reached, long long weight) {
+        const std::vector<long long> more = digits_of((weight + 1) / 2, reached.size());
+        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
     }
     static void set_repeat_counts(PenaltyVector& vector, const RepeatCounts& counts) {
         vector.c12 = counts[0];
@@ -724,8 +730,7 @@ private:
         auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
         std::size_t index = 0;
         bool ended = false;
-        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs,
-                              ASSIGNMENT_BASE, floor, ended);
+        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs, floor, ended);
     }
 
     // Components 6 to 15 (C12 to C21). False when no completion is possible.
@@ -736,13 +741,11 @@ private:
         if (!staged) return true;
         AssignmentCells cells;
         auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
-        const long long base = ASSIGNMENT_BASE;
 
         const std::optional<long long> counts_weight = stage_at(0)->weight;
         if (!counts_weight) return false;
         RepeatCounts reached = repeat_counts(placed);
-        const std::vector<long long> more = digits_of((*counts_weight + 1) / 2, reached.size(), base);
-        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
+        add_counts(reached, *counts_weight);
         if (reached < repeat_counts(floor)) return true;
         set_repeat_counts(floor, reached);
         if (*counts_weight % 2 != 0) return true;
@@ -752,8 +755,7 @@ private:
             const auto sequence = sequence_of(REPEATS, component);
             if (!tied_before(floor, sequence)) return true;
             bool ended = false;
-            if (!raise_sequence(stage_at, *staged, index, component, sequence, placed.*sequence, base,
-                                floor, ended))
+            if (!raise_sequence(stage_at, *staged, index, component, sequence, placed.*sequence, floor, ended))
                 return false;
             if (ended) return true;
         }
@@ -767,7 +769,7 @@ private:
     template <class StageAt>
     bool raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
                         std::vector<double> PenaltyVector::*sequence, std::vector<double> reached,
-                        long long base, PenaltyVector& floor, bool& ended) {
+                        PenaltyVector& floor, bool& ended) {
         bool whole = true, decided = false;
         while (whole && !decided) {
             const AssignmentStage* stage = stage_at(index);
@@ -775,7 +777,7 @@ private:
             ++index;
             if (!stage->weight) return false;
             const std::vector<double>& values = staged.values[component];
-            add_stage_entries(reached, *stage->weight, *stage, values, base);
+            add_stage_entries(reached, *stage->weight, *stage, values);
             whole = *stage->weight % 2 == 0;
             // Once the values so far differ from the best's, the rest cannot change the outcome.
             decided = compare_down_to(reached, (*best_).*sequence, values[stage->first + stage->count - 1]) != 0;
@@ -789,11 +791,11 @@ private:
         return true;
     }
 
-    static std::vector<long long> digits_of(long long weight, std::size_t count, long long base) {
+    static std::vector<long long> digits_of(long long weight, std::size_t count) {
         std::vector<long long> digits(count, 0);
         for (std::size_t k = count; k-- > 1;) {
-            digits[k] = weight % base;
-            weight /= base;
+            digits[k] = weight % ASSIGNMENT_BASE;
+            weight /= ASSIGNMENT_BASE;
         }
         if (count > 0) digits[0] = weight;
         return digits;
@@ -802,10 +804,10 @@ private:
     // A stage's weight of a cell whose pair adds `entry` (or nothing): a digit per value
     // of the stage, one where the entry is that value.
     static long long entry_weight(std::optional<double> entry, const AssignmentStage& stage,
-                                  const std::vector<double>& values, long long base) {
+                                  const std::vector<double>& values) {
         long long weight = 0;
         for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
-            weight = weight * base + (entry && *entry == values[k] ? 1 : 0);
+            weight = weight * ASSIGNMENT_BASE + (entry && *entry == values[k] ? 1 : 0);
         return weight;
     }
 
@@ -813,8 +815,8 @@ private:
     // gives a completion (half the weight, rounded up: pairs are taken both ways round),
     // keeping it descending.
     static void add_stage_entries(std::vector<double>& reached, long long weight, const AssignmentStage& stage,
-                                  const std::vector<double>& values, long long base) {
-        const std::vector<long long> entries = digits_of((weight + 1) / 2, stage.count, base);
+                                  const std::vector<double>& values) {
+        const std::vector<long long> entries = digits_of((weight + 1) / 2, stage.count);
         for (std::size_t k = 0; k < stage.count; ++k)
             reached.insert(reached.end(), static_cast<std::size_t>(entries[k]), values[stage.first + k]);
         std::sort(reached.begin(), reached.end(), std::greater<>());
@@ -879,25 +881,22 @@ private:
         const StagedAssignment* staged = first_stage_duals(key);
         if (!staged) return false;
         const AssignmentStage& stage = staged->stages.front();
-        const long long base = ASSIGNMENT_BASE;
         const std::vector<double>& values = staged->values[0];
-        const long long weight = entry_weight(entry_of(DIFFERENCES, 0, pair), stage, values, base);
+        const long long weight = entry_weight(entry_of(DIFFERENCES, 0, pair), stage, values);
         const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, weight);
         if (reduced <= 0) return false;
         std::vector<double> reached = placed;
-        add_stage_entries(reached, *stage.weight + reduced, stage, values, base);
+        add_stage_entries(reached, *stage.weight + reduced, stage, values);
         return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
     }
     bool loses_on_counts(AssignmentKey key, const RepeatCounts& placed, const PairInfo& pair, int a, int b) const {
         key.chain = REPEATS;
         const StagedAssignment* staged = first_stage_duals(key);
         if (!staged) return false;
-        const long long base = ASSIGNMENT_BASE;
-        const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, counts_weight(pair_counts(pair), base));
+        const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, counts_weight(pair_counts(pair)));
         if (reduced <= 0) return false;
         RepeatCounts reached = placed;
-        const std::vector<long long> more = digits_of((*staged->stages.front().weight + reduced + 1) / 2, reached.size(), base);
-        for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
+        add_counts(reached, *staged->stages.front().weight + reduced);
         return reached > repeat_counts(*best_);
     }
     // The stages of a key, kept or begun; nothing when its assignment is too large.
@@ -957,8 +956,6 @@ private:
             auto pair_at = [&](std::size_t cell) {
                 return cells.slot_at[cell] == NO_PAIR ? nullptr : &b_.facts[cells.slot_at[cell]];
             };
-            const long long base = ASSIGNMENT_BASE;
-
             AssignmentStage stage;
             std::vector<long long> costs(cell_count, FORBIDDEN);
             auto weigh_open_cells = [&](const auto& weight_of) {
@@ -973,7 +970,7 @@ private:
                         adds[2] = dutch_float(*b_.players[cells.floater_at[cell]], 1) == FLOAT_DOWN;
                         adds[4] = dutch_float(*b_.players[cells.floater_at[cell]], 2) == FLOAT_DOWN;
                     }
-                    return counts_weight(adds, base);
+                    return counts_weight(adds);
                 });
             } else {
                 int component = -1;
@@ -1007,7 +1004,7 @@ private:
                 const std::vector<double>& values = staged.values[component];
                 weigh_open_cells([&, component](std::size_t cell) {
                     const PairInfo* pair = pair_at(cell);
-                    return entry_weight(pair ? entry_of(key.chain, component, *pair) : std::nullopt, stage, values, base);
+                    return entry_weight(pair ? entry_of(key.chain, component, *pair) : std::nullopt, stage, values);
                 });
             }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -308,11 +307,9 @@ bool assignable(int size, const std::vector<long long>& costs) {
         has_column[row] = 1;
         taken |= std::uint64_t(1) << column;
     }
-    std::uint64_t seen = 0;
     for (int row = 0; row < size; ++row) {
-        if (has_column[row]) continue;
-        seen = 0;
-        if (!place_row(row, allowed, row_of, seen)) return false;
+        std::uint64_t seen = 0;
+        if (!has_column[row] && !place_row(row, allowed, row_of, seen)) return false;
     }
     return true;
 }
