@@ -534,6 +534,7 @@ private:
             memo.duals = floor && !memo.loses && floor->downfloaters == best_->downfloaters && floor->c7 == best_->c7;
             memo.repeat_duals = floor && !memo.loses && tied_before(*floor, &PenaltyVector::c12);
             memo.differences_key = floor_key_;
+            memo.repeats_chain = differences_tied_ ? TIED_REPEATS : REPEATS;
             if (memo.duals || memo.repeat_duals) {
                 const PenaltyVector placed = totals_.vector(f_);
                 memo.placed_differences = placed.c7_pairs;
@@ -557,7 +558,8 @@ private:
         if (memo.state != state_ || memo.bests != bests_) return false;
         const PairInfo& pair = b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))];
         return (memo.duals && loses_on_differences(memo.differences_key, memo.placed_differences, pair, a, b)) ||
-               (memo.repeat_duals && loses_on_counts(memo.differences_key, memo.placed_counts, pair, a, b));
+               (memo.repeat_duals &&
+                loses_on_counts(memo.differences_key, memo.repeats_chain, memo.placed_counts, pair, a, b));
     }
     // The placed, paired and floated players change as a stack of states.
     void enter_state() {
@@ -582,6 +584,7 @@ private:
         const int floats_left = f_ - static_cast<int>(floats_.size());
         const bool mdps_may_float = still_paired < waiting_count;
         floor_key_ = {b_.words == 1 ? free_[0] : 0, floats_left, mdps_may_float, DIFFERENCES};
+        differences_tied_ = false;
         if (b_.words == 1 && known_unassignable(floor_key_)) return std::nullopt;
         std::vector<std::uint64_t> free_residents_mask(b_.words);
         for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
@@ -674,8 +677,11 @@ private:
     // (the cells their potentials make tight). Two chains of stages: the pairs' score
     // differences (C7); and the counts, then the sequences of C18 to C21. Only what
     // equals the floor so far may go on to the next stage, and an odd least weight ends
-    // the stages: no completion weighs half of it.
-    enum Chain : char { DIFFERENCES, REPEATS };
+    // the stages: no completion weighs half of it. Where the differences reach the
+    // best's exactly, only completions with the least differences can still beat it,
+    // and their assignments use only the cells the differences left open: the second
+    // chain then starts from those (TIED_REPEATS).
+    enum Chain : char { DIFFERENCES, REPEATS, TIED_REPEATS };
 
     // The free players (their bit mask), the floats still to come, whether MDPs may
     // float and the chain: all an assignment of the rest depends on.
@@ -692,8 +698,8 @@ private:
     };
     struct AssignmentKeyHash {
         std::size_t operator()(const AssignmentKey& key) const {
-            return std::hash<std::uint64_t>()(key.free * 0x9E3779B97F4A7C15ull + key.floats_left * 4u +
-                                              key.mdps_may_float * 2u + key.chain);
+            return std::hash<std::uint64_t>()(key.free * 0x9E3779B97F4A7C15ull + key.floats_left * 8u +
+                                              key.mdps_may_float * 4u + key.chain);
         }
     };
     // One stage of the assignments: the counts (component -1), or `count` values of one
@@ -730,13 +736,18 @@ private:
         auto stage_at = [&](std::size_t index) { return next_stage(key, *staged, cells, index); };
         std::size_t index = 0;
         bool ended = false;
-        return raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs, floor, ended);
+        bool reached_best = false;
+        if (!raise_sequence(stage_at, *staged, index, 0, &PenaltyVector::c7_pairs, placed.c7_pairs, floor, ended,
+                            &reached_best))
+            return false;
+        differences_tied_ = reached_best && staged->finished;
+        return true;
     }
 
     // Components 6 to 15 (C12 to C21). False when no completion is possible.
     bool raise_by_assignment(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
                              bool mdps_may_float) {
-        const AssignmentKey key{free_[0], floats_left, mdps_may_float, REPEATS};
+        const AssignmentKey key{free_[0], floats_left, mdps_may_float, differences_tied_ ? TIED_REPEATS : REPEATS};
         StagedAssignment* staged = staged_assignment(key);
         if (!staged) return true;
         AssignmentCells cells;
@@ -769,7 +780,7 @@ private:
     template <class StageAt>
     bool raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
                         std::vector<double> PenaltyVector::*sequence, std::vector<double> reached,
-                        PenaltyVector& floor, bool& ended) {
+                        PenaltyVector& floor, bool& ended, bool* reached_best = nullptr) {
         bool whole = true, decided = false;
         while (whole && !decided) {
             const AssignmentStage* stage = stage_at(index);
@@ -783,6 +794,7 @@ private:
             decided = compare_down_to(reached, (*best_).*sequence, values[stage->first + stage->count - 1]) != 0;
         }
         ended = !whole || decided;
+        if (reached_best) *reached_best = reached == (*best_).*sequence;
         if (compare_sequences(reached, floor.*sequence) < 0) {
             ended = true;
             return true;
@@ -889,15 +901,28 @@ private:
         add_stage_entries(reached, *stage.weight + reduced, stage, values);
         return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
     }
-    bool loses_on_counts(AssignmentKey key, const RepeatCounts& placed, const PairInfo& pair, int a, int b) const {
-        key.chain = REPEATS;
+    bool loses_on_counts(AssignmentKey key, Chain chain, const RepeatCounts& placed, const PairInfo& pair, int a,
+                         int b) const {
+        key.chain = chain;
         const StagedAssignment* staged = first_stage_duals(key);
         if (!staged) return false;
+        // The potentials hold for the cells the differences left open only.
+        if (chain == TIED_REPEATS && !open_in_differences(key, a, b)) return false;
         const long long reduced = reduced_pair_cost(key, staged->first_duals, a, b, counts_weight(pair_counts(pair)));
         if (reduced <= 0) return false;
         RepeatCounts reached = placed;
         add_counts(reached, *staged->stages.front().weight + reduced);
         return reached > repeat_counts(*best_);
+    }
+    // Whether both cells of a pair are among those the differences' stages left open.
+    bool open_in_differences(const AssignmentKey& key, int a, int b) const {
+        const StagedAssignment* differences = finished_differences(key);
+        if (!differences) return false;
+        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
+        const auto size = static_cast<std::size_t>(__builtin_popcountll(key.free) + key.floats_left);
+        auto open = [&](std::size_t cell) { return (differences->open[cell / 64] >> (cell % 64)) & 1; };
+        const auto row_a = static_cast<std::size_t>(row_of(a)), row_b = static_cast<std::size_t>(row_of(b));
+        return open(row_a * size + row_b) && open(row_b * size + row_a);
     }
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
@@ -922,6 +947,16 @@ private:
         }
         return &staged;
     }
+    // The differences' stages of a key, all worked out: where they reach the best's,
+    // their open cells hold every completion that can still beat it.
+    const StagedAssignment* finished_differences(AssignmentKey key) const {
+        key.chain = DIFFERENCES;
+        for (const auto* kept : {&assignments_, &earlier_assignments_}) {
+            const auto found = kept->find(key);
+            if (found != kept->end() && found->second.finished && !found->second.open.empty()) return &found->second;
+        }
+        return nullptr;
+    }
     // Whether the free players of a key are already known to have no assignment, so
     // that no completion is possible: many states of a search are of players who cannot
     // all be placed, and this spares their floors the rest of the work.
@@ -942,10 +977,15 @@ private:
             const int size = cells.size;
             const std::size_t cell_count = static_cast<std::size_t>(size) * size;
             if (staged.open.empty()) {
-                staged.open.assign((cell_count + 63) / 64, 0);
-                for (std::size_t cell = 0; cell < cell_count; ++cell)
-                    if (cells.slot_at[cell] != NO_PAIR || cells.floater_at[cell] >= 0)
-                        staged.open[cell / 64] |= std::uint64_t(1) << (cell % 64);
+                const StagedAssignment* differences = key.chain == TIED_REPEATS ? finished_differences(key) : nullptr;
+                if (differences) {
+                    staged.open = differences->open;
+                } else {
+                    staged.open.assign((cell_count + 63) / 64, 0);
+                    for (std::size_t cell = 0; cell < cell_count; ++cell)
+                        if (cells.slot_at[cell] != NO_PAIR || cells.floater_at[cell] >= 0)
+                            staged.open[cell / 64] |= std::uint64_t(1) << (cell % 64);
+                }
             }
             // Later stages leave few cells open: only those are walked.
             auto for_each_open = [&](const auto& visit) {
@@ -961,7 +1001,7 @@ private:
             auto weigh_open_cells = [&](const auto& weight_of) {
                 for_each_open([&](std::size_t cell) { costs[cell] = weight_of(cell); });
             };
-            if (staged.stages.empty() && key.chain == REPEATS) {
+            if (staged.stages.empty() && key.chain != DIFFERENCES) {
                 weigh_open_cells([&](std::size_t cell) {
                     RepeatCounts adds{};
                     if (const PairInfo* pair = pair_at(cell)) {
@@ -1015,6 +1055,10 @@ private:
             if (least) {
                 stage.weight = least->cost;
                 if (staged.stages.empty()) staged.first_duals = *least;
+            }
+            // An odd least weight leaves the cells as they were: completions weigh more
+            // than it, so they need not use its tight cells.
+            if (least && least->cost % 2 == 0) {
                 for_each_open([&](std::size_t cell) {
                     if (!least->tight(static_cast<int>(cell / size), static_cast<int>(cell % size), costs[cell]))
                         staged.open[cell / 64] &= ~(std::uint64_t(1) << (cell % 64));
@@ -1773,11 +1817,13 @@ private:
         // C17 (repeat_duals), and then the differences and counts placed.
         bool duals = false, repeat_duals = false;
         AssignmentKey differences_key{};
+        Chain repeats_chain = REPEATS;  // the chain of those counts
         std::vector<double> placed_differences;
         RepeatCounts placed_counts{};
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
     AssignmentKey floor_key_{};                // of the last floor worked out
+    bool differences_tied_ = false;            // whether its differences reached the best's
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
     std::size_t assignment_bytes_ = 0;  // of those asked for lately

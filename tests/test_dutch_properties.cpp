@@ -1,6 +1,7 @@
 // Properties of the Dutch pairings over many generated tournaments: every round the
 // engine pairs is complete and legal, and every round it cannot pair is explained.
 #include "pairing_engine/diagnosis.h"
+#include "pairing_engine/dutch.h"
 #include "pairing_engine/dutch_bracket.h"
 #include "pairing_engine/matching.h"
 #include "pairing_engine/validation.h"
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace quorvane {
@@ -152,6 +155,89 @@ TEST(DutchProperties, GeneratedTournaments) {
     std::cout << "Dutch rounds paired: " << tally.paired << ", explained as unpairable: " << tally.explained
               << ", unpaired although a legal pairing exists: " << tally.unpaired_although_legal << std::endl;
     EXPECT_GT(tally.explained, 0) << "no generated round exercised the diagnosis";
+}
+
+
+// The least vector of every way to pair a bracket, walked one by one: the first player
+// still free floats (while floats are left) or meets any later one he may meet, MDPs
+// meeting residents only.
+void least_of_all_pairings(const Players& bracket, const MdpIds& mdps, const DutchContext& context,
+                           std::vector<bool>& placed, int floats_left, Totals& totals, int float_target,
+                           std::optional<PenaltyVector>& least) {
+    const auto first = std::find(placed.begin(), placed.end(), false);
+    if (first == placed.end()) {
+        const PenaltyVector vector = totals.vector(float_target);
+        if (floats_left == 0 && (!least || compare(vector, *least) < 0)) least = vector;
+        return;
+    }
+    const auto i = static_cast<std::size_t>(first - placed.begin());
+    const PlayerState& higher = *bracket[i];
+    placed[i] = true;
+    if (floats_left > 0) {
+        totals.add_float(higher, mdps);
+        least_of_all_pairings(bracket, mdps, context, placed, floats_left - 1, totals, float_target, least);
+        totals.remove_float(higher, mdps);
+    }
+    for (std::size_t j = i + 1; j < bracket.size(); ++j) {
+        const PlayerState& lower = *bracket[j];
+        if (placed[j] || !compatible(higher, lower, context) || (mdps.count(higher.tpn) && mdps.count(lower.tpn)))
+            continue;
+        const PairInfo pair = _pair_penalty(higher, lower, context);
+        placed[j] = true;
+        totals.add_pair(pair);
+        least_of_all_pairings(bracket, mdps, context, placed, floats_left, totals, float_target, least);
+        totals.remove_pair(pair);
+        placed[j] = false;
+    }
+    placed[i] = false;
+}
+
+// Brackets of a few players drawn from late rounds, of several scores, with repeated
+// floats and colour histories: the search's best candidate is as good as the best of
+// every pairing (how it breaks ties between equals is the rules' sequence, not asked
+// here). Some of them have their highest players moved down as MDPs.
+TEST(DutchProperties, BracketBestIsTheLeastOfAllPairings) {
+    std::mt19937 pick(20261216);
+    int compared = 0;
+    for (int index = 0; index < 12; ++index) {
+        test::GeneratorOptions options;
+        options.seed = 9100 + index;
+        options.players = 16 + 2 * index;
+        options.rounds = 7 + index % 5;
+        const Json info = test::generate_tournament(options);
+        const int round_no = next_round_number(info);
+        const StateMap states = build_states(info);
+        const DutchContext context = dutch_context(info, round_no);
+        Field active = active_players(states);
+        for (int draw = 0; draw < 25; ++draw) {
+            std::shuffle(active.begin(), active.end(), pick);
+            const int size = std::uniform_int_distribution<int>(6, 11)(pick);
+            Players bracket(active.begin(), active.begin() + std::min<std::size_t>(size, active.size()));
+            std::sort(bracket.begin(), bracket.end(), [](const PlayerState* a, const PlayerState* b) {
+                return a->pairing_score() != b->pairing_score() ? a->pairing_score() > b->pairing_score()
+                                                                : a->tpn < b->tpn;
+            });
+            // The top players as MDPs, when they score more than everybody below them.
+            MdpIds mdps;
+            const auto mdp_count = static_cast<std::size_t>(draw % 3 == 0 ? draw % 4 + 1 : 0);
+            if (mdp_count > 0 && bracket[mdp_count - 1]->pairing_score() > bracket[mdp_count]->pairing_score())
+                for (std::size_t k = 0; k < mdp_count; ++k) mdps.insert(bracket[k]->tpn);
+            const int float_target = static_cast<int>(bracket.size() % 2) + (draw % 4 == 1 ? 2 : 0);
+            SCOPED_TRACE("seed " + std::to_string(options.seed) + ", draw " + std::to_string(draw));
+
+            std::vector<bool> placed(bracket.size(), false);
+            Totals totals(false);
+            std::optional<PenaltyVector> least;
+            least_of_all_pairings(bracket, mdps, context, placed, float_target, totals, float_target, least);
+            BracketCandidates candidates = bracket_candidates(bracket, mdps, context, {float_target});
+            const Candidate* best = candidates.next();
+            ASSERT_EQ(best != nullptr, least.has_value());
+            if (!best) continue;
+            EXPECT_EQ(compare(best->penalty, *least), 0) << best->text() << "\n  least " << least->text();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
 }
 
 }  // namespace
