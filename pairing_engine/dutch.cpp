@@ -497,6 +497,7 @@ private:
     // Every component only grows as the pairing is completed.
     bool cannot_win() {
         if (!best_) return false;
+        if (remainder_floor_ && compare(*remainder_floor_, *best_) >= 0) return true;
         return totals_.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences,
                                         misses_to_come(unplaced_wanting_), misses_to_come(unplaced_strong_),
                                         *best_) >= 0 ||
@@ -542,6 +543,17 @@ private:
             }
         }
         return memo.loses;
+    }
+
+    // With the MDPs placed, the remainder's residents share one score and take no floors
+    // of their own. One floor of the whole remainder, where it begins, bounds every
+    // candidate of it: the walk is spared when the MDPs' pairs already lose, and ends
+    // once a candidate reaches that floor. False when the remainder is not to be walked.
+    bool floor_remainder() {
+        if (!best_ || !small_) return true;
+        ++work_;
+        remainder_floor_ = completion_floor();
+        return remainder_floor_ && compare(*remainder_floor_, *best_) < 0;
     }
 
     // Whether pairing a with b leaves only completions that lose to the best, judged by
@@ -1578,7 +1590,8 @@ private:
         if (stopped()) return;
         ++nodes_;
         if (next == s1.size()) {
-            pair_homogeneous(unplaced(residents_), remainder_pairs);
+            if (floor_remainder()) pair_homogeneous(unplaced(residents_), remainder_pairs);
+            remainder_floor_.reset();
             return;
         }
         std::optional<Proof> own;
@@ -1823,6 +1836,7 @@ private:
     };
     std::vector<FloorMemo> floor_memo_;        // by depth of the states
     AssignmentKey floor_key_{};                // of the last floor worked out
+    std::optional<PenaltyVector> remainder_floor_;  // of the remainder being walked
     bool differences_tied_ = false;            // whether its differences reached the best's
     SplitCheck* split_check_ = nullptr;        // of the walk over exchanges under way
     std::unordered_map<AssignmentKey, StagedAssignment, AssignmentKeyHash> assignments_, earlier_assignments_;
