@@ -223,8 +223,8 @@ public:
         return differences;
     }
 
-    Search(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float)
-        : b_(bracket), f_(float_target), may_float_(std::move(may_float)),
+    Search(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float, bool barred)
+        : b_(bracket), f_(float_target), may_float_(std::move(may_float)), barred_(barred),
           bound_(perfect_penalty(bracket, float_target)), placed_(bracket.n, 0),
           free_(bracket.words, 0), resident_bits_(bracket.words, 0),
           upfloated_{std::vector<std::uint64_t>(bracket.words, 0), std::vector<std::uint64_t>(bracket.words, 0)},
@@ -252,6 +252,7 @@ public:
     std::vector<Candidate> run() {
         const int pairs = (b_.n - f_) / 2;
         if (!settle_single_floaters()) return {};
+        if (barred_) bar_by_assignment();
         if (mdps_.empty()) {
             pair_homogeneous(residents_, pairs);
             return std::move(found_);
@@ -272,7 +273,58 @@ public:
         return std::move(found_);
     }
 
+    // Whether the search began with a bar and found nothing at least as good: the
+    // pairing behind it was not one of its candidates, or the budget ran out first.
+    bool bar_unmet() const { return bar_set_ && bests_ == 1; }
+
 private:
+    // A search asked for its best candidate alone, of a bracket with nothing below it
+    // to complete or weigh, may start from the vector of any pairing of the bracket as
+    // if it were the best so far, just above it: only candidates at least as good are
+    // walked to, and among them the rules' order still decides. The pairing taken is
+    // one made of the cells that every stage of the assignments left open, the least
+    // of the relaxation wherever one exists, with every MDP paired.
+    void bar_by_assignment() {
+        if (b_.limit != 1 || b_.outlook.rest_pairable || b_.outlook.next_bracket || b_.words != 1) return;
+        if (!spread_residents_ && mdps_.empty()) return;  // no floors, so a bar would cut nothing
+        if (!staged_to_the_end({free_[0], f_, false, DIFFERENCES})) return;
+        const StagedAssignment* staged = staged_to_the_end({free_[0], f_, false, TIED_REPEATS});
+        if (!staged) return;
+        std::vector<int> field;  // positions by row; the stand-ins follow
+        for (std::uint64_t open = free_[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
+        const int players = static_cast<int>(field.size());
+        const int size = players + f_;
+        auto open = [&](int row, int column) {
+            const auto cell = static_cast<std::size_t>(row) * size + column;
+            return (staged->open[cell / 64] >> (cell % 64)) & 1;
+        };
+        Adjacency adjacency(static_cast<std::size_t>(size));
+        for (int u = 0; u < size; ++u)
+            for (int v = u + 1; v < size; ++v)
+                if (open(u, v) && open(v, u)) {
+                    adjacency[u].push_back(v);
+                    adjacency[v].push_back(u);
+                }
+        const Matching matching = maximum_matching(size, adjacency);
+        if (std::count(matching.begin(), matching.end(), -1) != 0) return;
+        Totals pairing = totals_;
+        for (int row = 0; row < players; ++row) {
+            const int partner = matching[row];
+            if (partner >= players)
+                pairing.add_float(*b_.players[field[row]], b_.mdp_ids);
+            else if (row < partner)
+                pairing.add_pair(b_.facts[b_.pair_facts(field[row], field[partner])]);
+        }
+        PenaltyVector bar = pairing.vector(f_);
+        bar.c21.push_back(BELOW_EVERY_DIFFERENCE);
+        best_ = std::move(bar);
+        ++bests_;  // what was kept for the best so far, floors and proofs, is stale
+        bar_set_ = true;
+    }
+    // Score differences are never negative: a last entry below them all makes the
+    // least vector above a given one.
+    static constexpr double BELOW_EVERY_DIFFERENCE = -1.0;
+
     // Without downfloaters, or with one, C4 is settled before the search: who may be
     // the one to float is known beforehand, and a search in vain is spared.
     bool settle_single_floaters() {
@@ -959,6 +1011,19 @@ private:
         }
         return &staged;
     }
+    // The stages of a key, all worked out; nothing when it has no assignment.
+    StagedAssignment* staged_to_the_end(const AssignmentKey& key) {
+        StagedAssignment* staged = staged_assignment(key);
+        if (!staged) return nullptr;
+        AssignmentCells cells;
+        for (std::size_t index = 0;; ++index) {
+            const AssignmentStage* stage = next_stage(key, *staged, cells, index);
+            if (!stage) break;
+            if (!stage->weight) return nullptr;
+        }
+        return staged;
+    }
+
     // The differences' stages of a key, all worked out: where they reach the best's,
     // their open cells hold every completion that can still beat it.
     const StagedAssignment* finished_differences(AssignmentKey key) const {
@@ -1798,6 +1863,8 @@ private:
     BracketCandidates::Bracket& b_;
     const int f_;
     std::vector<char> may_float_;
+    const bool barred_;  // whether a pairing of the bracket may set a bar before the walk
+    bool bar_set_ = false;
     const PenaltyVector bound_;
     static constexpr int NO_WISH = -1;
     static constexpr std::size_t NO_PAIR = static_cast<std::size_t>(-1);
@@ -1865,7 +1932,10 @@ std::vector<Candidate> BracketCandidates::Bracket::search(int float_target) {
         allowed.reserve(players.size());
         for (const PlayerState* player : players) allowed.push_back(may_float(*player) ? 1 : 0);
     }
-    return Search(*this, float_target, std::move(allowed)).run();
+    Search search(*this, float_target, allowed, true);
+    std::vector<Candidate> found = search.run();
+    if (!search.bar_unmet()) return found;
+    return Search(*this, float_target, std::move(allowed), false).run();
 }
 
 BracketCandidates::BracketCandidates(Players bracket, MdpIds mdp_ids, const DutchContext& context,
@@ -2195,8 +2265,9 @@ private:
         for (const PlayerState* mdp : mdps) mdp_ids.insert(mdp->tpn);
         MayFloat may_float;
         if (bye_) may_float = [](const PlayerState& player) { return player.can_receive_pab(); };
+        // Nothing below it falls back on a spare: its best alone is asked for.
         BracketCandidates candidates(std::move(bracket), std::move(mdp_ids), context_, {bye_ ? 1 : 0},
-                                     std::move(may_float));
+                                     std::move(may_float), 1);
         const Candidate* candidate = candidates.next();
         if (!candidate || attempts_left_ == 0) return std::nullopt;
         --attempts_left_;

@@ -229,15 +229,19 @@ TEST(DutchProperties, BracketBestIsTheLeastOfAllPairings) {
             Totals totals(false);
             std::optional<PenaltyVector> least;
             least_of_all_pairings(bracket, mdps, context, placed, float_target, totals, float_target, least);
-            BracketCandidates candidates = bracket_candidates(bracket, mdps, context, {float_target});
-            const Candidate* best = candidates.next();
-            ASSERT_EQ(best != nullptr, least.has_value());
-            if (!best) continue;
-            EXPECT_EQ(compare(best->penalty, *least), 0) << best->text() << "\n  least " << least->text();
-            ++compared;
+            // Asked for the best alone, a search may begin from a bar; asked for spares, not.
+            for (const int limit : {1, CANDIDATES_PER_BRACKET}) {
+                BracketCandidates candidates = bracket_candidates(bracket, mdps, context, {float_target}, nullptr, limit);
+                const Candidate* best = candidates.next();
+                ASSERT_EQ(best != nullptr, least.has_value());
+                if (!best) continue;
+                EXPECT_EQ(compare(best->penalty, *least), 0)
+                    << "limit " << limit << ": " << best->text() << "\n  least " << least->text();
+                ++compared;
+            }
         }
     }
-    EXPECT_GT(compared, 200);
+    EXPECT_GT(compared, 400);
 }
 
 }  // namespace
