@@ -276,16 +276,19 @@ public:
     // Whether the search began with a bar and found nothing at least as good: the
     // pairing behind it was not one of its candidates, or the budget ran out first.
     bool bar_unmet() const { return bar_set_ && bests_ == 1; }
+    bool out_of_budget() const { return nodes_ + work_ > b_.budget; }
+    // The pairing behind the bar.
+    Candidate bar_candidate() const { return bar_candidate_; }
 
 private:
-    // A search asked for its best candidate alone, of a bracket with nothing below it
-    // to complete or weigh, may start from the vector of any pairing of the bracket as
-    // if it were the best so far, just above it: only candidates at least as good are
-    // walked to, and among them the rules' order still decides. The pairing taken is
-    // one made of the cells that every stage of the assignments left open, the least
-    // of the relaxation wherever one exists, with every MDP paired.
+    // A search asked for its best candidate alone may start from the vector of any of
+    // its candidates as if it were the best so far, just above it: only candidates at
+    // least as good are walked to, and among them the rules' order still decides. The
+    // pairing taken is one made of the cells that every stage of the assignments left
+    // open, the least of the relaxation wherever one exists, with every MDP paired; it
+    // is a candidate when its downfloaters leave the rest of the round pairable (C4).
     void bar_by_assignment() {
-        if (b_.limit != 1 || b_.outlook.rest_pairable || b_.outlook.next_bracket || b_.words != 1) return;
+        if (b_.limit != 1 || b_.words != 1) return;
         if (!spread_residents_ && mdps_.empty()) return;  // no floors, so a bar would cut nothing
         if (!staged_to_the_end({free_[0], f_, false, DIFFERENCES})) return;
         const StagedAssignment* staged = staged_to_the_end({free_[0], f_, false, TIED_REPEATS});
@@ -308,15 +311,28 @@ private:
         const Matching matching = maximum_matching(size, adjacency);
         if (std::count(matching.begin(), matching.end(), -1) != 0) return;
         Totals pairing = totals_;
+        Candidate candidate;
         for (int row = 0; row < players; ++row) {
             const int partner = matching[row];
-            if (partner >= players)
+            if (partner >= players) {
                 pairing.add_float(*b_.players[field[row]], b_.mdp_ids);
-            else if (row < partner)
-                pairing.add_pair(b_.facts[b_.pair_facts(field[row], field[partner])]);
+                candidate.downfloaters.push_back(b_.players[field[row]]);
+            } else if (row < partner) {
+                const PairInfo& pair = b_.facts[b_.pair_facts(field[row], field[partner])];
+                pairing.add_pair(pair);
+                candidate.pairs.emplace_back(pair.white, pair.black);
+            }
         }
-        PenaltyVector bar = pairing.vector(f_);
+        if (b_.outlook.rest_pairable && !b_.outlook.rest_pairable(candidate.downfloaters)) return;
+        candidate.penalty = pairing.vector(f_);
+        if (b_.outlook.next_bracket) {
+            NextBracket next = b_.outlook.next_bracket(candidate.downfloaters);
+            candidate.penalty.c8 = next.unpaired;
+            candidate.penalty.c8_differences = std::move(next.score_differences);
+        }
+        PenaltyVector bar = candidate.penalty;
         bar.c21.push_back(BELOW_EVERY_DIFFERENCE);
+        bar_candidate_ = std::move(candidate);
         best_ = std::move(bar);
         ++bests_;  // what was kept for the best so far, floors and proofs, is stale
         bar_set_ = true;
@@ -1865,6 +1881,7 @@ private:
     std::vector<char> may_float_;
     const bool barred_;  // whether a pairing of the bracket may set a bar before the walk
     bool bar_set_ = false;
+    Candidate bar_candidate_;
     const PenaltyVector bound_;
     static constexpr int NO_WISH = -1;
     static constexpr std::size_t NO_PAIR = static_cast<std::size_t>(-1);
@@ -1935,6 +1952,9 @@ std::vector<Candidate> BracketCandidates::Bracket::search(int float_target) {
     Search search(*this, float_target, allowed, true);
     std::vector<Candidate> found = search.run();
     if (!search.bar_unmet()) return found;
+    // Within the budget, nothing walked was as good as the bar's pairing: that pairing
+    // is the best known. A search that ended without it walks again without a bar.
+    if (search.out_of_budget()) return {search.bar_candidate()};
     return Search(*this, float_target, std::move(allowed), false).run();
 }
 
