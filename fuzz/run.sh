@@ -4,7 +4,7 @@
 # use from fuzz/corpus, tests/data and the Dutch reference tournaments when present:
 # DUTCH_REFERENCE, by default ../shared/dutch-reference beside the checkout).
 # Any finding is left in BUILD_DIR/fuzz-findings and fails the script.
-# FUZZ_TIMEOUT (seconds, 10 by default) may be raised on a crowded machine, where
+# FUZZ_TIMEOUT (seconds, 90 by default) may be raised on a crowded machine, where
 # wall-clock time says little about the work done.
 # usage: fuzz/run.sh BUILD_DIR SECONDS [TARGET...]
 set -euo pipefail
@@ -51,9 +51,11 @@ for target in "${targets[@]}"; do
     corpus="$build/fuzz-corpus/$target"
     [ -d "$corpus" ] || seed_corpus "$target" "$corpus"
     echo "== $target: ${seconds}s over $(find "$corpus" -type f | wc -l) inputs"
-    # No engine call may take more than a few seconds on up to 5,000 players (about 256 KB);
-    # the sanitizers make every call several times slower, hence ten.
+    # No engine call may take more than a few seconds on up to 5,000 players (about 256 KB).
+    # The sanitizers make a call 25 to 30 times slower: a Dutch search that runs to its
+    # full budget takes about a second in a release build and half a minute here, and a
+    # round may hold two or three of them.
     UBSAN_OPTIONS=print_stacktrace=1 "$build/fuzz/$target" "$corpus" \
-        -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -max_len=262144 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-90}" -max_len=262144 -rss_limit_mb=2048 \
         -dict="$root/fuzz/tournament.dict" -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-"
 done
