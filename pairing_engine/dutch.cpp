@@ -278,7 +278,7 @@ public:
     bool bar_unmet() const { return bar_set_ && bests_ == 1; }
     bool out_of_budget() const { return nodes_ + work_ > b_.budget; }
     // The pairing behind the bar.
-    Candidate bar_candidate() const { return bar_candidate_; }
+    const Candidate& bar_candidate() const { return bar_candidate_; }
 
 private:
     // A search asked for its best candidate alone may start from the vector of any of
@@ -291,20 +291,17 @@ private:
         if (b_.limit != 1 || b_.words != 1) return;
         if (!spread_residents_ && mdps_.empty()) return;  // no floors, so a bar would cut nothing
         if (!staged_to_the_end({free_[0], f_, false, DIFFERENCES})) return;
-        const StagedAssignment* staged = staged_to_the_end({free_[0], f_, false, TIED_REPEATS});
+        const AssignmentKey key{free_[0], f_, false, TIED_REPEATS};
+        const StagedAssignment* staged = staged_to_the_end(key);
         if (!staged) return;
         std::vector<int> field;  // positions by row; the stand-ins follow
         for (std::uint64_t open = free_[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
         const int players = static_cast<int>(field.size());
         const int size = players + f_;
-        auto open = [&](int row, int column) {
-            const auto cell = static_cast<std::size_t>(row) * size + column;
-            return (staged->open[cell / 64] >> (cell % 64)) & 1;
-        };
         Adjacency adjacency(static_cast<std::size_t>(size));
         for (int u = 0; u < size; ++u)
             for (int v = u + 1; v < size; ++v)
-                if (open(u, v) && open(v, u)) {
+                if (pair_open(key, *staged, u, v)) {
                     adjacency[u].push_back(v);
                     adjacency[v].push_back(u);
                 }
@@ -618,7 +615,7 @@ private:
     // candidate of it: the walk is spared when the MDPs' pairs already lose, and ends
     // once a candidate reaches that floor. False when the remainder is not to be walked.
     bool floor_remainder() {
-        if (!best_ || !small_) return true;
+        if (!best_ || !small_ || spread_residents_) return true;
         ++work_;
         remainder_floor_ = completion_floor();
         return remainder_floor_ && compare(*remainder_floor_, *best_) < 0;
@@ -950,6 +947,17 @@ private:
     // begins anew.
     static constexpr std::size_t MOST_SETTLED_BYTES = std::size_t(24) << 20;
 
+    // A free player's row (and column) in the assignment of a key.
+    static int row_of(const AssignmentKey& key, int position) {
+        return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1));
+    }
+    // Whether the cells of two rows, both ways round, are still open in the stages of a key.
+    static bool pair_open(const AssignmentKey& key, const StagedAssignment& staged, int row, int column) {
+        const auto size = static_cast<std::size_t>(__builtin_popcountll(key.free) + key.floats_left);
+        auto open = [&](std::size_t cell) { return (staged.open[cell / 64] >> (cell % 64)) & 1; };
+        return open(static_cast<std::size_t>(row) * size + column) && open(static_cast<std::size_t>(column) * size + row);
+    }
+
     // The stages of a key whose first stage has an assignment and kept its potentials.
     const StagedAssignment* first_stage_duals(const AssignmentKey& key) const {
         const auto kept = assignments_.find(key);
@@ -960,8 +968,7 @@ private:
     }
     // The reduced costs of a pair's two cells, each of this weight, under the potentials.
     static long long reduced_pair_cost(const AssignmentKey& key, const Assignment& duals, int a, int b, long long weight) {
-        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
-        const int row_a = row_of(a), row_b = row_of(b);
+        const int row_a = row_of(key, a), row_b = row_of(key, b);
         return (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
                (weight - duals.row_potential[row_b] - duals.column_potential[row_a]);
     }
@@ -997,12 +1004,7 @@ private:
     // Whether both cells of a pair are among those the differences' stages left open.
     bool open_in_differences(const AssignmentKey& key, int a, int b) const {
         const StagedAssignment* differences = finished_differences(key);
-        if (!differences) return false;
-        auto row_of = [&](int position) { return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1)); };
-        const auto size = static_cast<std::size_t>(__builtin_popcountll(key.free) + key.floats_left);
-        auto open = [&](std::size_t cell) { return (differences->open[cell / 64] >> (cell % 64)) & 1; };
-        const auto row_a = static_cast<std::size_t>(row_of(a)), row_b = static_cast<std::size_t>(row_of(b));
-        return open(row_a * size + row_b) && open(row_b * size + row_a);
+        return differences && pair_open(key, *differences, row_of(key, a), row_of(key, b));
     }
     // The stages of a key, kept or begun; nothing when its assignment is too large.
     StagedAssignment* staged_assignment(const AssignmentKey& key) {
@@ -1190,7 +1192,7 @@ private:
         std::vector<int> parent_index;  // by index of this key
         for (std::uint64_t open = key.free; open; open &= open - 1) {
             const int position = __builtin_ctzll(open);
-            parent_index.push_back(__builtin_popcountll(parent_key.free & ((std::uint64_t(1) << position) - 1)));
+            parent_index.push_back(row_of(parent_key, position));
         }
         for (int stand_in = 0; stand_in < key.floats_left; ++stand_in) parent_index.push_back(parent_players + stand_in);
         std::vector<int> index_of(static_cast<std::size_t>(parent_players + parent_key.floats_left), -1);
