@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
 #include "pairing_engine/engine.h"
 

@@ -3,7 +3,7 @@
 // add and from least-cost assignments of them; the bar a search asked for its best
 // candidate starts from; and the proofs, matchings with the rest of the round, that a
 // candidate satisfying C4 can still be reached. A branch that fails one is not walked.
-#include "pairing_engine/dutch_search.h"
+#include "pairing_engine/dutch/search.h"
 
 #include "pairing_engine/colours.h"
 

@@ -1,7 +1,7 @@
 // The Dutch round driver: the brackets paired from the top score down, each from its
 // candidates best first, backtracking where the rest of the round cannot be paired;
 // the pairing-allocated bye of an odd field.
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
 #include "pairing_engine/matching.h"
 

@@ -2,7 +2,7 @@
 // transpositions and exchanges, MDPs first, each complete pairing weighed by the
 // criteria and kept among the best; and BracketCandidates, which runs one search per
 // number of downfloaters as the round driver asks for more.
-#include "pairing_engine/dutch_search.h"
+#include "pairing_engine/dutch/search.h"
 
 #include "pairing_engine/colours.h"
 

@@ -1,12 +1,12 @@
 // The search of one bracket for one number of downfloaters, shared by the units that
-// carry it out: dutch_search.cpp walks the bracket in the rules' sequence and keeps
-// the best candidates; dutch_bounds.cpp works out what a partial pairing can still
+// carry it out: search.cpp walks the bracket in the rules' sequence and keeps
+// the best candidates; bounds.cpp works out what a partial pairing can still
 // reach (the floors), the bar a search may start from, and the proofs that the rest
 // of the round can still be paired. Private to the search: its entry points are in
-// dutch.h.
+// dutch/dutch.h.
 #pragma once
 
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
@@ -345,7 +345,7 @@ private:
         RepeatCounts placed_counts{};
     };
 
-    // The walk in the rules' sequence (dutch_search.cpp).
+    // The walk in the rules' sequence (search.cpp).
     bool settle_single_floaters();
     bool only_missable_float();
     bool pairs_mdps(int paired_mdps, int pairs) const;
@@ -375,7 +375,7 @@ private:
     void unfloat_all(const std::vector<int>& players);
     void record();
 
-    // The bounds: floors, the bar and the proofs (dutch_bounds.cpp).
+    // The bounds: floors, the bar and the proofs (bounds.cpp).
     static PenaltyVector perfect_penalty(const BracketCandidates::Bracket& bracket, int float_target);
     static std::vector<double> next_differences_floor(const std::vector<double>& downfloater_scores, int unpaired,
                                                       double next_score, int left_over, const DutchRules& rules);
