@@ -474,11 +474,15 @@ std::vector<Candidate> BracketCandidates::Bracket::search(int float_target) {
     }
     BracketSearch search(*this, float_target, allowed, true);
     std::vector<Candidate> found = search.run();
+    budget_spent |= search.out_of_budget();
     if (!search.bar_unmet()) return found;
     // Within the budget, nothing walked was as good as the bar's pairing: that pairing
     // is the best known. A search that ended without it walks again without a bar.
     if (search.out_of_budget()) return {search.bar_candidate()};
-    return BracketSearch(*this, float_target, std::move(allowed), false).run();
+    BracketSearch unbarred(*this, float_target, std::move(allowed), false);
+    found = unbarred.run();
+    budget_spent |= unbarred.out_of_budget();
+    return found;
 }
 
 BracketCandidates::BracketCandidates(Players bracket, MdpIds mdp_ids, const DutchContext& context,
@@ -493,6 +497,8 @@ BracketCandidates::BracketCandidates(BracketCandidates&&) noexcept = default;
 BracketCandidates::~BracketCandidates() = default;
 
 bool BracketCandidates::completion_excluded() const { return bracket_->completion_excluded; }
+
+bool BracketCandidates::budget_spent() const { return bracket_->budget_spent; }
 
 const Candidate* BracketCandidates::next() {
     while (next_found_ >= found_.size()) {

@@ -117,6 +117,7 @@ struct BracketCandidates::Bracket {
     int n;
     std::size_t words;
     bool completion_excluded = false;
+    bool budget_spent = false;
     std::vector<std::uint64_t> compatibility;
     PairFactsTable facts;
     std::vector<std::uint64_t> meeting;
