@@ -57,8 +57,9 @@ bool CompletionProofs::pair_in(Proof& proof, int a, int b) {
     return proof.pair(a, b);
 }
 
-std::optional<CompletionProofs::Proof> CompletionProofs::proof_of(const std::vector<int>& must, const std::vector<int>& open,
-                                                            const std::vector<int>& floated, int absorbed) {
+std::optional<CompletionProofs::Proof> CompletionProofs::proof_of(const std::vector<int>& must,
+                                                                  const std::vector<int>& open,
+                                                                  const std::vector<int>& floated, int absorbed) {
     const int floating = static_cast<int>(open.size() - must.size()) - absorbed;
     if (floating < 0 || static_cast<int>(floated.size()) + floating != f_) return std::nullopt;
     // In this order the greedy start of the matching mostly settles it: the absorbed
@@ -114,7 +115,8 @@ std::optional<CompletionProofs::Proof> CompletionProofs::proof_of(const std::vec
 
 // The bracket's own side of a proof with absorbed players: some of `open`, as
 // many as float, can be left out so that the others all pair, `must` with `open`.
-bool CompletionProofs::bracket_completes(const std::vector<int>& must, const std::vector<int>& open, int absorbed) const {
+bool CompletionProofs::bracket_completes(const std::vector<int>& must, const std::vector<int>& open,
+                                         int absorbed) const {
     const int musts = static_cast<int>(must.size());
     const int opens = static_cast<int>(open.size());
     const int floating = opens - musts - absorbed;

@@ -220,7 +220,8 @@ void BracketSearch::choose_up(int upper, int size, int k, int target, int from, 
         ++w_.nodes;
         up.push_back(i);
         moved[i] = 1;
-        if (limbo ? !bounds_.limbo_loses(upper, moved, k - static_cast<int>(up.size())) : bounds_.split_may_pair(moved, k, true))
+        const int still_up = k - static_cast<int>(up.size());
+        if (limbo ? !bounds_.limbo_loses(upper, moved, still_up) : bounds_.split_may_pair(moved, k, true))
             choose_up(upper, size, k, target - i, i + 1, limbo, up, moved, visit);
         moved[i] = 0;
         up.pop_back();
@@ -231,46 +232,25 @@ void BracketSearch::choose_up(int upper, int size, int k, int target, int from, 
 // left of the residents is then paired as a homogeneous remainder.
 void BracketSearch::pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                               const Proof* proof) {
-    unless_settled(MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
+    unless_settled(SettledStates::MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
 }
 
 template <class WalkOn>
-void BracketSearch::unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
-    if (b_.words != 1 || w_.nodes < CHECKS_AFTER_NODES || (walk == TRANSPOSITIONS && next == s1.size())) {
+void BracketSearch::unless_settled(SettledStates::Walk walk, const std::vector<int>& s1, std::size_t next,
+                                   const WalkOn& walk_on) {
+    if (b_.words != 1 || w_.nodes < CHECKS_AFTER_NODES ||
+        (walk == SettledStates::TRANSPOSITIONS && next == s1.size())) {
         walk_on();
         return;
     }
-    SettledKey key{w_.free[0], 0, 0, walk};
+    SettledStates::Key key{w_.free[0], 0, 0, walk};
     for (int position : w_.floats) key.floated |= std::uint64_t(1) << position;
     for (std::size_t at = next; at < s1.size(); ++at) key.to_pair |= std::uint64_t(1) << s1[at];
-    const auto settled = settled_.find(key);
-    if (settled != settled_.end() && w_.totals.compare_to(f_, settled->second) >= 0) return;
+    if (settled_.settled(key, w_.totals, f_)) return;
     const long work_before = w_.nodes + w_.work;
     walk_on();
     const long work = w_.nodes + w_.work - work_before;
-    if (!w_.done && w_.nodes + w_.work <= b_.budget && work >= SETTLED_AFTER_WORK) settle(key);
-}
-
-// Every completion of a settled state has been walked or cut: none beats the best.
-// Adding the same pairs and floats to two placed totals keeps their order, so no
-// completion of a state with the same key, placed no better, beats it either. The
-// least placed totals of each key are kept.
-void BracketSearch::settle(const SettledKey& key) {
-    if (settled_bytes_ > MOST_SETTLED_BYTES) {
-        settled_.clear();
-        settled_bytes_ = 0;
-    }
-    const auto [at, added] = settled_.try_emplace(key);
-    if (!added && w_.totals.compare_to(f_, at->second) >= 0) return;
-    at->second = w_.totals.vector(f_);
-    if (added) settled_bytes_ += bytes_of(at->second);
-}
-
-std::size_t BracketSearch::bytes_of(const PenaltyVector& placed) {
-    std::size_t bytes = sizeof(SettledKey) + sizeof(placed) + 64;
-    for (const Criterion& criterion : CRITERIA)
-        if (criterion.sequence) bytes += (placed.*criterion.sequence).size() * sizeof(double);
-    return bytes;
+    if (!w_.done && !w_.over_budget() && work >= SETTLED_AFTER_WORK) settled_.settle(key, w_.totals, f_);
 }
 
 void BracketSearch::walk_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs, const Proof* proof) {
@@ -322,7 +302,7 @@ void BracketSearch::pair_homogeneous(const std::vector<int>& players, int pairs)
 // (transpositions in lexicographic order); the players of S2 left over float.
 void BracketSearch::transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                               const Proof* proof) {
-    unless_settled(TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
+    unless_settled(SettledStates::TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
 }
 
 void BracketSearch::walk_transpositions(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,

@@ -6,10 +6,10 @@
 
 #include "pairing_engine/dutch/bounds.h"
 #include "pairing_engine/dutch/proofs.h"
+#include "pairing_engine/dutch/settled_states.h"
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane {
@@ -36,38 +36,10 @@ private:
     using Split = std::function<void(const std::vector<int>&, const std::vector<int>&)>;
     using Proof = CompletionProofs::Proof;
 
-    // The same pairs made in another order leave the same players free and floated, and
-    // so the same completions: a state placed no better than a settled one is not
-    // walked again. A walk and the players of S1 still to pair make the rest of the key.
-    // Only states whose walk took some work are kept: the others cost no more to walk
-    // again than to look up. Asked only in a long search of a bracket of up to 64
-    // players, where the keys are small; a short search pays more for them than it spares.
-    enum Walk : char { MDPS, TRANSPOSITIONS };
-
-    // A bit per position for the players free, floated and of S1 still to pair.
-    struct SettledKey {
-        std::uint64_t free, floated, to_pair;
-        Walk walk;
-
-        bool operator==(const SettledKey& other) const {
-            return free == other.free && floated == other.floated && to_pair == other.to_pair && walk == other.walk;
-        }
-    };
-
-    struct SettledKeyHash {
-        std::size_t operator()(const SettledKey& key) const {
-            std::uint64_t hash = key.walk;
-            for (std::uint64_t word : {key.free, key.floated, key.to_pair})
-                hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>(hash ^ (hash >> 29));
-        }
-    };
-
+    // A settled state is kept only when its walk took this much work: the others cost no
+    // more to walk again than to look up. Asked only in a long search, as a short one
+    // pays more for the keys than it spares.
     static constexpr long SETTLED_AFTER_WORK = 4;
-
-    // The settled states kept take about this many bytes at most; past it the store
-    // begins anew.
-    static constexpr std::size_t MOST_SETTLED_BYTES = std::size_t(24) << 20;
 
     // The walk in the rules' sequence (search.cpp).
     bool settle_single_floaters();
@@ -84,9 +56,8 @@ private:
     void pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                    const Proof* proof = nullptr);
     template <class WalkOn>
-    void unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on);
-    void settle(const SettledKey& key);
-    static std::size_t bytes_of(const PenaltyVector& placed);
+    void unless_settled(SettledStates::Walk walk, const std::vector<int>& s1, std::size_t next,
+                        const WalkOn& walk_on);
     void walk_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs, const Proof* proof);
     void pair_homogeneous(const std::vector<int>& players, int pairs);
     void transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
@@ -107,9 +78,7 @@ private:
     WalkState w_;
     BracketBounds bounds_;
     CompletionProofs proofs_;
-    // The least placed totals of the settled states, by key.
-    std::unordered_map<SettledKey, PenaltyVector, SettledKeyHash> settled_;
-    std::size_t settled_bytes_ = 0;
+    SettledStates settled_;
 };
 
 }  // namespace quorvane
