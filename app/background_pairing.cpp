@@ -1,6 +1,7 @@
 #include "app/background_pairing.h"
 
 #include "pairing_engine/diagnosis.h"
+#include "pairing_engine/errors.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -31,6 +32,8 @@ PairingOutcome pair_round(const RoundGenerator& generate, const Json& tournament
             outcome.kind = PairingOutcome::Kind::Round;
             outcome.pairings = std::move(*round);
         }
+    } catch (const SearchBudgetExhausted&) {
+        outcome.kind = PairingOutcome::Kind::BudgetSpent;
     } catch (const std::exception& failure) {
         outcome = PairingOutcome{PairingOutcome::Kind::Failed, Json::array(), std::string(failure.what())};
     }

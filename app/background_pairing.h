@@ -12,12 +12,14 @@
 namespace quorvane {
 
 // The next round as generate_next_round gives it: the entries, an empty list when
-// nothing can be paired, nothing for an unknown system; may throw PairingError.
+// nothing can be paired, nothing for an unknown system; may throw PairingError (its
+// SearchBudgetExhausted when a search ran out of its budget).
 using RoundGenerator = std::function<std::optional<Json>(const Json& tournament_info)>;
 
-// What the engine answered for one round.
+// What the engine answered for one round. BudgetSpent: the search stopped on its
+// budget, so unlike Empty a pairing may exist.
 struct PairingOutcome {
-    enum class Kind { Round, Unsupported, Empty, Failed };
+    enum class Kind { Round, Unsupported, Empty, BudgetSpent, Failed };
     Kind kind = Kind::Failed;
     Json pairings = Json::array();  // Round: the entries in board order
     // Empty: the explanation of the failure, when there is one; Failed: the error's text.

@@ -1,7 +1,7 @@
 // Pairing a late Swiss round by the Dutch system on fields of growing size, under each
 // edition of the rules: the last argument is 2017 or 2025 (histories paired without
 // the key, as files written before it were).
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
 #include "tools/tournament_generator.h"
 

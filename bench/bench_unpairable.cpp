@@ -2,7 +2,7 @@
 // search for a bye that lets the rest be paired, and the diagnosis of the failure;
 // and a top score group that cannot meet itself at all.
 #include "pairing_engine/diagnosis.h"
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
 #include "support/histories.h"
 

@@ -28,18 +28,22 @@ const std::vector<CommandEntry>& commands() {
           "OUT ends in \".json\" or \".tmf\".",
           {}},
          resave},
-        {{"pair", "FILE [--round N] [--rules 2017|2025]", "Prints the pairings of the next round.",
+        {{"pair", "FILE [--round N] [--rules 2017|2025] [--search-budget NODES]", "Prints the pairings of the next round.",
           "Prints the pairings of the next round as a JSON array of pairing entries in board order, "
           "or [] when every planned round is recorded. A round that cannot be paired exits with 1 and "
           "the reason on standard error, as does a pairing error; an unknown pairing system exits "
-          "with 3. The Swiss systems never pair the file's prohibited pairings in their rounds; a "
+          "with 3. A Dutch round left unpaired because a search ran out of its budget exits with 4 and "
+          "says so: a pairing may exist. The Swiss systems never pair the file's prohibited pairings in their rounds; a "
           "round robin or knockout ignores them and says so on standard error.",
           {{"--round N",
             "Pairs round N: any round of a round robin's or Scheveningen's schedule, the next round "
             "for the other systems, never past the planned rounds. Another number exits with 2."},
            {"--rules 2017|2025",
             "Pairs by the FIDE Dutch rules of that edition (2017: until 30 June 2025; 2025: from 1 July "
-            "2025) instead of the file's own."}}},
+            "2025) instead of the file's own."},
+           {"--search-budget NODES",
+            "The nodes each Dutch bracket search may expand, instead of the engine's own budget "
+            "(standard error names it when it runs out)."}}},
          pair},
         {{"scheduled", "FILE", "Prints how many rounds the tournament has.",
           "Prints the number of rounds the system's fixed schedule produces, or for the other "

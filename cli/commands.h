@@ -17,6 +17,8 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_PAIRING_ERROR = 1;
 inline constexpr int EXIT_BAD_INPUT = 2;
 inline constexpr int EXIT_UNKNOWN_SYSTEM = 3;
+// The search stopped on its budget before it found the round: a pairing may exist.
+inline constexpr int EXIT_BUDGET_SPENT = 4;
 
 // Thrown by a command for a file that does not load or arguments that do not fit;
 // the message goes to standard error as one line, the exit code is EXIT_BAD_INPUT.

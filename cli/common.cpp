@@ -2,7 +2,7 @@
 
 #include "document/atomic_file.h"
 #include "document/json_text.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/tiebreaks.h"
 
 #include <sys/stat.h>

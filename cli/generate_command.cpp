@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 #include "tools/tournament_generator.h"
 #include "formats/trf.h"
 

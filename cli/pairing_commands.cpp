@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "pairing_engine/diagnosis.h"
+#include "pairing_engine/dutch/dutch.h"
 #include "pairing_engine/engine.h"
 #include "pairing_engine/prohibited.h"
 
@@ -35,6 +36,17 @@ std::optional<int> asked_round(const Arguments& arguments, const Json& info) {
     return round_no;
 }
 
+// The tournament with --search-budget as its bracket searches' budget.
+Json with_search_budget(Json info, const Arguments& arguments) {
+    const std::string text = option_value(arguments, "--search-budget");
+    if (text.empty()) return info;
+    const std::optional<int> budget = player_id(Json(text));
+    if (!budget || *budget < 1)
+        throw BadInput{"--search-budget needs a whole number of 1 or more, not " + text + "."};
+    info[SEARCH_BUDGET_KEY] = *budget;
+    return info;
+}
+
 // All planned rounds are recorded (the schedule's, or the tournament's `rounds`).
 bool finished(const Json& info, std::optional<int> round_no) {
     const std::optional<int> planned = scheduled_rounds(info);
@@ -44,9 +56,11 @@ bool finished(const Json& info, std::optional<int> round_no) {
 }  // namespace
 
 int pair(const Arguments& arguments) {
-    const Arguments files = positional(arguments, {"--round", "--rules"});
-    if (files.size() != 1) throw BadInput{"usage: quorvane-cli pair FILE [--round N] [--rules 2017|2025]"};
-    const Json info = with_rules_option(load_tournament(files[0]).get_info(), arguments);
+    const Arguments files = positional(arguments, {"--round", "--rules", "--search-budget"});
+    if (files.size() != 1)
+        throw BadInput{"usage: quorvane-cli pair FILE [--round N] [--rules 2017|2025] [--search-budget NODES]"};
+    const Json info =
+        with_search_budget(with_rules_option(load_tournament(files[0]).get_info(), arguments), arguments);
     const std::optional<int> round_no = asked_round(arguments, info);
     if (!system_key(info) || !PAIRING_FUNCTIONS().count(*system_key(info))) {
         std::cerr << "unsupported pairing system: " << system_key(info).value_or("(none)") << '\n';
@@ -68,6 +82,10 @@ int pair(const Arguments& arguments) {
         if (ignores_prohibitions(*system_key(info)) && !prohibited_pairings(info).empty())
             std::cerr << "The prohibited pairings are ignored: this system pairs by its own schedule.\n";
         print_json(*pairings);
+    } catch (const SearchBudgetExhausted& exhausted) {
+        std::cerr << exhausted.what() << " The budget was " << search_budget(info)
+                  << " nodes per bracket search; --search-budget gives another.\n";
+        return EXIT_BUDGET_SPENT;
     } catch (const PairingError& error) {
         std::cerr << error.what() << '\n';
         return EXIT_PAIRING_ERROR;

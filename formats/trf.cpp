@@ -3,7 +3,7 @@
 #include "document/atomic_file.h"
 #include "pairing_engine/consistency.h"
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/engine.h"
 #include "pairing_engine/requests.h"
 #include "pairing_engine/validation.h"

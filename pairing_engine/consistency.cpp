@@ -1,7 +1,7 @@
 #include "pairing_engine/consistency.h"
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/ratings.h"
 #include "pairing_engine/reports.h"
 #include "pairing_engine/requests.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/bracket.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "pairing_engine/engine.h"
 
 #include "pairing_engine/acceleration.h"
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 #include "pairing_engine/knockout.h"
 #include "pairing_engine/prohibited.h"
 #include "pairing_engine/requests.h"

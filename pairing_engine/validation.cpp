@@ -1,6 +1,6 @@
 #include "pairing_engine/validation.h"
 
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/bracket.h"
 #include "pairing_engine/engine.h"
 #include "pairing_engine/prohibited.h"
 

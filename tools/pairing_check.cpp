@@ -2,9 +2,9 @@
 
 #include "pairing_engine/acceleration.h"
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_bracket.h"
-#include "pairing_engine/dutch_criteria.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/bracket.h"
+#include "pairing_engine/dutch/criteria.h"
+#include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/engine.h"
 #include "pairing_engine/prohibited.h"
 #include "pairing_engine/reports.h"

@@ -1,7 +1,7 @@
 #include "tools/tournament_generator.h"
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/engine.h"
 #include "pairing_engine/requests.h"
 

@@ -342,6 +342,8 @@ static const CatalogueEntry MESSAGES[] = {
      "Die Auslosung der Runde %s wurde abgebrochen. Wählen Sie „%s“, um es erneut zu versuchen."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "Für Runde %s wurde keine regelgerechte Auslosung gefunden. Prüfen Sie die Ergebnisse der letzten Runde oder ziehen Sie einen ausgeschiedenen Spieler zurück und losen Sie erneut aus."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "Die Suche nach der Auslosung für Runde %s brach vor ihrem Ende ab: Ihr Rechenbudget war aufgebraucht. Eine Auslosung kann trotzdem bestehen; losen Sie die Runde von Hand aus oder versuchen Sie ein größeres Budget mit „%s“."},
     {"— bye —", "— spielfrei —"},
     {"These pairings follow the rules of %s.", "Diese Paarungen entsprechen den Regeln: %s."},
     {"Select a board first.", "Bitte zuerst ein Brett auswählen."},

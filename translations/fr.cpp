@@ -344,6 +344,8 @@ static const CatalogueEntry MESSAGES[] = {
      "L'appariement de la ronde %s a été annulé. Choisissez « %s » pour réessayer."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "Aucun appariement régulier n'a été trouvé pour la ronde %s. Vérifiez les résultats de la dernière ronde, ou retirez un joueur qui a quitté le tournoi, puis appariez à nouveau."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "La recherche de l'appariement de la ronde %s s'est arrêtée avant la fin : son budget de calcul était épuisé. Un appariement peut exister ; appariez la ronde à la main, ou essayez un budget plus grand avec « %s »."},
     {"— bye —", "— exempt —"},
     {"These pairings follow the rules of %s.", "Ces appariements respectent les règles : %s."},
     {"Select a board first.", "Sélectionnez d'abord un échiquier."},

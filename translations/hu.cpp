@@ -339,6 +339,8 @@ static const CatalogueEntry MESSAGES[] = {
      "A(z) %s. forduló párosítása megszakítva. Újabb próbálkozáshoz válassza ezt: „%s”."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "A(z) %s. fordulóhoz nem található szabályos párosítás. Ellenőrizze az utolsó forduló eredményeit, vagy léptesse vissza a távozott játékost, majd párosítson újra."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "A(z) %s. forduló párosításának keresése a vége előtt leállt: elfogyott a számítási kerete. Párosítás ettől még létezhet; párosítsa a fordulót kézzel, vagy próbáljon nagyobb kerettel: „%s”."},
     {"— bye —", "— szabadnap —"},
     {"These pairings follow the rules of %s.",
      "Ezek a párosítások megfelelnek a szabályoknak: %s."},

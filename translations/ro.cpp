@@ -340,6 +340,8 @@ static const CatalogueEntry MESSAGES[] = {
      "Împerecherea rundei %s a fost anulată. Alegeți „%s” pentru a încerca din nou."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "Nu s-a găsit nicio împerechere regulamentară pentru runda %s. Verificați rezultatele ultimei runde sau retrageți un jucător care a plecat, apoi împerecheați din nou."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "Căutarea împerecherii pentru runda %s s-a oprit înainte de final: bugetul de calcul s-a epuizat. Împerecherea poate exista totuși; împerecheați runda manual sau încercați un buget mai mare cu „%s”."},
     {"— bye —", "— bye —"},
     {"These pairings follow the rules of %s.", "Aceste împerecheri respectă regulile: %s."},
     {"Select a board first.", "Selectați mai întâi o masă."},

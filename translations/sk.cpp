@@ -339,6 +339,8 @@ static const CatalogueEntry MESSAGES[] = {
      "Žrebovanie %s. kola bolo zrušené. Ak to chcete skúsiť znova, zvoľte „%s“."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "Pre %s. kolo sa nenašlo žiadne žrebovanie podľa pravidiel. Skontrolujte výsledky posledného kola alebo odhláste hráča, ktorý odišiel, a žrebujte znova."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "Hľadanie žrebovania pre %s. kolo sa zastavilo pred koncom: minul sa jeho výpočtový rozpočet. Žrebovanie môže napriek tomu existovať; vyžrebujte kolo ručne alebo skúste väčší rozpočet cez „%s“."},
     {"— bye —", "— voľno —"},
     {"These pairings follow the rules of %s.", "Tieto dvojice zodpovedajú pravidlám: %s."},
     {"Select a board first.", "Najprv vyberte šachovnicu."},

@@ -339,6 +339,8 @@ static const CatalogueEntry MESSAGES[] = {
      "Parovanje %s. kola je otkazano. Izaberite „%s“ da biste pokušali ponovo."},
     {"No legal pairing of round %s was found. Check the results of the last round, or withdraw a player who has left, and pair again.",
      "Za %s. kolo nije pronađeno parovanje po pravilima. Proverite rezultate poslednjeg kola ili povucite igrača koji je otišao, pa ponovo parujte."},
+    {"The search for round %s stopped before it finished: its budget ran out. The pairing may exist; pair the round by hand, or try a larger budget with “%s”.",
+     "Pretraga parovanja za %s. kolo prekinuta je pre kraja: potrošen je njen računski budžet. Parovanje ipak može postojati; uparite kolo ručno ili pokušajte s većim budžetom pomoću „%s“."},
     {"— bye —", "— slobodan —"},
     {"These pairings follow the rules of %s.", "Ovi parovi su u skladu sa pravilima: %s."},
     {"Select a board first.", "Prvo izaberite tablu."},

@@ -368,6 +368,12 @@ void Pairing::show_outcome(PairingOutcome outcome) {
             else
                 _show_message(i18n::tr("This system's schedule has no further rounds to pair."));
             return;
+        case PairingOutcome::Kind::BudgetSpent:
+            _show_message(i18n::fill(
+                i18n::tr("The search for round %s stopped before it finished: its budget ran out. The pairing "
+                         "may exist; pair the round by hand, or try a larger budget with “%s”."),
+                {QString::number(next_round()), QStringLiteral("quorvane-cli pair FILE --search-budget NODES")}));
+            return;
         case PairingOutcome::Kind::Round:
             // The engine's proposal is kept as the sheet shows it; what the arbiter changes on it can be undone.
             pairings = boards_in_sheet_order(build_states(tournament.get_info()),

@@ -6,6 +6,8 @@
 #include "app/i18n.h"
 #include "modal_answers.h"
 #include "pairing_engine/diagnosis.h"
+#include "pairing_engine/dutch/dutch.h"
+#include "pairing_engine/engine.h"
 #include "pairing_engine/errors.h"
 #include "pairing_engine/requests.h"
 #include "app/views/pairing_view.h"
@@ -179,6 +181,12 @@ TEST_F(PairingView, MessagesInsteadOfARound) {
     const auto failing = [](const Json&) -> std::optional<Json> {
         throw PairingError("The bracket cannot be completed.");
     };
+    // The engine itself, its bracket searches held to one node each.
+    const auto starved = [](const Json& info) {
+        Json held = info;
+        held[SEARCH_BUDGET_KEY] = 1;
+        return generate_next_round(held);
+    };
 
     struct Case {
         const char* name;
@@ -209,6 +217,11 @@ TEST_F(PairingView, MessagesInsteadOfARound) {
                     {"1"}),
          1},
         {"finished round robin", finished_robin, {}, i18n::tr("This system's schedule has no further rounds to pair."),
+         1},
+        {"Swiss search out of its budget", nine_players(), starved,
+         i18n::fill(i18n::tr("The search for round %s stopped before it finished: its budget ran out. The pairing "
+                             "may exist; pair the round by hand, or try a larger budget with “%s”."),
+                    {"1", "quorvane-cli pair FILE --search-budget NODES"}),
          1},
     };
     for (const Case& c : cases) {

@@ -30,6 +30,8 @@ TEST_F(CliStrictTest, ArgumentsThatDoNotFitAreRefused) {
     for (Json& player : everybody_away["lop"])
         player["requested_byes"] = Json::array({Json{{"round", 1}, {"type", player["id"] == 1 ? "half" : "zero"}}});
     const std::string away = file("away.json", everybody_away);
+    // A pairable round, paired below with bracket searches of one node.
+    const std::string pairable = file("pairable.json", tournament("swiss_dutch", 6));
     Json twice = tournament("swiss_dutch", 4, {Json::array({game(1, 2, "1-0"), game(1, 3, "1-0")})});
     const std::string inconsistent = file("twice.json", twice);
     const std::string round = file("round.json", Json::array({game(4, 1), game(2, 3)}));
@@ -77,6 +79,13 @@ TEST_F(CliStrictTest, ArgumentsThatDoNotFitAreRefused) {
         {"a round that cannot be paired", {"pair", blocked}, 1,
          "", ""},
         {"every planned round recorded", {"pair", finished}, 0, "", "[]\n"},
+        {"a search that ran out of its budget", {"pair", pairable, "--search-budget", "1"}, 4,
+         "The search for round 1 stopped before it finished: its budget ran out. The pairing may exist; try again "
+         "with a larger budget or pair the round by hand. The budget was 1 nodes per bracket search; "
+         "--search-budget gives another.\n",
+         ""},
+        {"a budget of no nodes", {"pair", pairable, "--search-budget", "0"}, 2,
+         "--search-budget needs a whole number of 1 or more, not 0.\n", ""},
         {"an inconsistent file", {"check-file", inconsistent}, 1, "",
          "[\"Round 1 pairs player 1 twice, on boards 1 and 2.\"]\n"},
         {"a consistent file", {"check-file", city}, 0, "", "[]\n"},
@@ -97,6 +106,10 @@ TEST_F(CliStrictTest, ArgumentsThatDoNotFitAreRefused) {
     const CliRun explained = run_cli({"explain", blocked});
     EXPECT_FALSE(explained.out.empty());
     EXPECT_EQ(blocked_run.err, explained.out);
+    // The same round with a budget that suffices.
+    const CliRun larger = run_cli({"pair", pairable, "--search-budget", "1000"});
+    EXPECT_EQ(larger.exit_code, 0) << larger.err;
+    EXPECT_EQ(Json::parse(larger.out).size(), 3u);
 }
 
 TEST_F(CliStrictTest, DashIsStandardInputAndOutput) {

@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
 #include "pairing_engine/engine.h"
 
@@ -293,7 +293,7 @@ TEST(PairRound, AllUpperPlayersFloatWhenTheLowerGroupHasMetItself) {
     EXPECT_EQ(first->downfloaters.at(0)->tpn, 3);
     EXPECT_EQ(candidates.next(), nullptr);  // it reached the perfect bound
 
-    const std::optional<Boards> boards = pair_round(pointers(states), context);
+    const std::optional<Boards> boards = pair_round(pointers(states), context).boards;
     ASSERT_TRUE(boards);
     ASSERT_EQ(boards->size(), 3u);
     for (const auto& [white, black] : *boards)
@@ -314,7 +314,7 @@ TEST(PairRound, PenultimateBracketAndCollapsedLastBracket) {
     states[1].floats = {NO_FLOAT, FLOAT_UP};
     states[2].floats = {NO_FLOAT, FLOAT_UP};
     states[3].floats = {FLOAT_UP, NO_FLOAT};
-    const std::optional<Boards> boards = pair_round(pointers(states), DutchContext(5, 9));
+    const std::optional<Boards> boards = pair_round(pointers(states), DutchContext(5, 9)).boards;
     ASSERT_TRUE(boards);
     EXPECT_EQ(meetings(*boards), (std::vector<std::string>{"10-11", "4-8", "6-9", "7-12"}));
 }
@@ -326,19 +326,39 @@ TEST(PairRound, NextBracketWithTheLeastScoreDifferences) {
     std::vector<PlayerState> states = {player(1, 2.0), player(2, 2.0), player(3, 2.0, {4, 5}),
                                        player(4, 1.0, {3}), player(5, 1.0, {3}),
                                        player(6, 0.0), player(7, 0.0), player(8, 0.0)};
-    const std::optional<Boards> boards = pair_round(pointers(states), DutchContext(3, 9));
+    const std::optional<Boards> boards = pair_round(pointers(states), DutchContext(3, 9)).boards;
     ASSERT_TRUE(boards);
     const std::vector<std::string> met = meetings(*boards);
     EXPECT_EQ(met.at(0), "1-3");
     EXPECT_NE(std::find(met.begin(), met.end(), "2-4"), met.end()) << ::testing::PrintToString(met);
 }
 
-TEST(PairRound, OddOrUnpairableFields) {
-    std::vector<PlayerState> odd = {player(1, 0.0), player(2, 0.0), player(3, 0.0)};
-    EXPECT_FALSE(pair_round(pointers(odd), DutchContext(1, 9)));
-    std::vector<PlayerState> met = {player(1, 1.0, {2}), player(2, 0.0, {1})};
-    EXPECT_FALSE(pair_round(pointers(met), DutchContext(2, 9)));
-    EXPECT_TRUE(pair_round({}, DutchContext(1, 9)));
+TEST(PairRound, UnpairedFieldsSayWhetherABudgetRanOut) {
+    // Only a search cut short by its budget leaves a pairable field unpaired: an odd
+    // field or one whose players have all met cannot be paired with any budget.
+    const std::vector<PlayerState> odd = {player(1, 0.0), player(2, 0.0), player(3, 0.0)};
+    const std::vector<PlayerState> met = {player(1, 1.0, {2}), player(2, 0.0, {1})};
+    const std::vector<PlayerState> four = {player(1, 1.0), player(2, 1.0), player(3, 1.0), player(4, 1.0)};
+    struct Case {
+        const char* name;
+        const std::vector<PlayerState>* field;
+        int budget;
+        bool paired, budget_spent;
+    };
+    const std::vector<PlayerState> nobody;
+    const Case cases[] = {
+        {"odd field", &odd, SEARCH_BUDGET, false, false},
+        {"everybody has met", &met, SEARCH_BUDGET, false, false},
+        {"nobody", &nobody, SEARCH_BUDGET, true, false},
+        {"pairable field", &four, SEARCH_BUDGET, true, false},
+        {"pairable field, budget of one node", &four, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RoundBoards round = pair_round(pointers(*c.field), DutchContext(2, 9), c.budget);
+        EXPECT_EQ(round.boards.has_value(), c.paired);
+        EXPECT_EQ(round.budget_spent, c.budget_spent);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/bracket.h"
 #include "support/histories.h"
 #include "support/tournament_builder.h"
 

@@ -1,8 +1,8 @@
 // Properties of the Dutch pairings over many generated tournaments: every round the
 // engine pairs is complete and legal, and every round it cannot pair is explained.
 #include "pairing_engine/diagnosis.h"
-#include "pairing_engine/dutch.h"
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/dutch.h"
+#include "pairing_engine/dutch/bracket.h"
 #include "pairing_engine/matching.h"
 #include "pairing_engine/requests.h"
 #include "pairing_engine/validation.h"

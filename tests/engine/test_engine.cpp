@@ -1,5 +1,6 @@
 #include "fixtures/tournament_data.h"
 #include "pairing_engine/acceleration.h"
+#include "pairing_engine/dutch/dutch.h"
 #include "pairing_engine/engine.h"
 #include "support/helpers.h"
 
@@ -65,6 +66,40 @@ TEST(GenerateNextRound, OrdersBoardsByScoreWithByesLast) {
     record_round(info, Json::array({bye(1), game(2, 5, "0-1"), game(3, 4, "1-0")}));
     // Round 2: bye 4, 5-3, 1-2. Leaders 5 and 3 on 1.0 with sum 2.0 first.
     EXPECT_EQ(boards_text(*generate_next_round(info)), (Boards{"5-3", "1-2", "bye 4"}));
+}
+
+TEST(GenerateNextRound, ABudgetThatRunsOutIsNoRoundWithoutAPairing) {
+    Json met = tournament("swiss_dutch", 2);
+    record_round(met, Json::array({game(1, 2, "1-0")}));
+    struct Case {
+        const char* name;
+        Json info;
+        int budget;  // 0: the engine's own
+        bool budget_spent;
+    };
+    const Case cases[] = {
+        {"even field", tournament("swiss_dutch", 6), 1, true},
+        {"odd field, the bye's fallback tried too", tournament("swiss_dutch", 7), 1, true},
+        {"even field, budget enough", tournament("swiss_dutch", 6), 0, false},
+        {"two players who have met", met, 0, false},
+        {"two players who have met, one node", met, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json info = c.info;
+        if (c.budget) info[SEARCH_BUDGET_KEY] = c.budget;
+        const int round = next_round_number(info);
+        try {
+            const std::optional<Json> pairings = generate_next_round(info);
+            EXPECT_FALSE(c.budget_spent) << pairings->dump();
+            EXPECT_EQ(pairings->empty(), c.info == met);
+        } catch (const SearchBudgetExhausted& exhausted) {
+            EXPECT_TRUE(c.budget_spent);
+            EXPECT_EQ(exhausted.round_no(), round);
+            EXPECT_NE(std::string(exhausted.what()).find("round " + std::to_string(round) + " stopped"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST(GenerateNextRound, NeverChangesTheDataItIsHanded) {

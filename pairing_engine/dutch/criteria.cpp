@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch_criteria.h"
+#include "pairing_engine/dutch/criteria.h"
 
 #include <algorithm>
 #include <sstream>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // transpositions and exchanges, MDPs first, each complete pairing weighed by the
 // criteria and kept among the best; and BracketCandidates, which runs one search per
 // number of downfloaters as the round driver asks for more.
-#include "pairing_engine/dutch_search.h"
+#include "pairing_engine/dutch/search.h"
 
 #include "pairing_engine/colours.h"
 
@@ -34,56 +34,57 @@ void BracketCandidates::Bracket::build_meeting() {
 
 // ---- The walk -----------------------------------------------------------------------
 
-BracketSearch::BracketSearch(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float,
-                             bool barred)
-    : b_(bracket), f_(float_target), may_float_(std::move(may_float)), barred_(barred),
-      bound_(perfect_penalty(bracket, float_target)), placed_(bracket.n, 0),
-      free_(bracket.words, 0), resident_bits_(bracket.words, 0),
-      upfloated_{std::vector<std::uint64_t>(bracket.words, 0), std::vector<std::uint64_t>(bracket.words, 0)},
-      downfloated_{std::vector<char>(bracket.n, 0), std::vector<char>(bracket.n, 0)},
-      totals_(!may_float_.empty() || (float_target == 1 && bracket.outlook.floater_takes_bye),
-              bracket.context.rules) {
+WalkState::WalkState(const BracketCandidates::Bracket& bracket, int float_target, std::vector<char> allowed)
+    : bracket(bracket), allowed_floats(std::move(allowed)), placed(bracket.n, 0), free(bracket.words, 0),
+      resident_bits(bracket.words, 0),
+      upfloated{std::vector<std::uint64_t>(bracket.words, 0), std::vector<std::uint64_t>(bracket.words, 0)},
+      downfloated{std::vector<char>(bracket.n, 0), std::vector<char>(bracket.n, 0)},
+      totals(!allowed_floats.empty() || (float_target == 1 && bracket.outlook.floater_takes_bye),
+             bracket.context.rules) {
     for (int position = 0; position < bracket.n; ++position) {
         const bool mdp = bracket.mdp_ids.count(bracket.players[position]->tpn) != 0;
-        (mdp ? mdps_ : residents_).push_back(position);
+        (mdp ? mdps : residents).push_back(position);
         set_free(position, true);
-        if (!mdp) resident_bits_[position / 64] |= std::uint64_t(1) << (position % 64);
-        if (!mdp && bracket.players[position]->pairing_score() != bracket.players[residents_.front()]->pairing_score())
-            spread_residents_ = small_;
+        if (!mdp) resident_bits[position / 64] |= std::uint64_t(1) << (position % 64);
         const ColourPreference preference = bracket.players[position]->colour_preference();
-        wish_.push_back(preference.colour == 'W' ? 0 : preference.colour == 'B' ? 1 : NO_WISH);
-        strong_.push_back(strength_order(preference.strength) >= strength_order(Strength::Strong));
+        wish.push_back(preference.colour == 'W' ? 0 : preference.colour == 'B' ? 1 : NO_WISH);
+        strong.push_back(strength_order(preference.strength) >= strength_order(Strength::Strong));
         count_unplaced(position, +1);
         for (int back = 0; back < 2; ++back) {
             const char float_then = dutch_float(*bracket.players[position], back + 1, bracket.context.rules);
-            if (float_then == FLOAT_UP) upfloated_[back][position / 64] |= std::uint64_t(1) << (position % 64);
-            downfloated_[back][position] = float_then == FLOAT_DOWN;
+            if (float_then == FLOAT_UP) upfloated[back][position / 64] |= std::uint64_t(1) << (position % 64);
+            downfloated[back][position] = float_then == FLOAT_DOWN;
         }
     }
 }
 
+BracketSearch::BracketSearch(BracketCandidates::Bracket& bracket, int float_target, std::vector<char> may_float,
+                             bool barred)
+    : b_(bracket), f_(float_target), barred_(barred), w_(bracket, float_target, std::move(may_float)),
+      bounds_(bracket, float_target, w_), proofs_(bracket, float_target, w_, bounds_.bound()) {}
+
 std::vector<Candidate> BracketSearch::run() {
     const int pairs = (b_.n - f_) / 2;
     if (!settle_single_floaters()) return {};
-    if (barred_) bar_by_assignment();
-    if (mdps_.empty()) {
-        pair_homogeneous(residents_, pairs);
-        return std::move(found_);
+    if (barred_) bounds_.bar_by_assignment();
+    if (w_.mdps.empty()) {
+        pair_homogeneous(w_.residents, pairs);
+        return std::move(w_.found);
     }
-    const int residents = static_cast<int>(residents_.size());
-    const int most = std::min({static_cast<int>(mdps_.size()), pairs, residents});
+    const int residents = static_cast<int>(w_.residents.size());
+    const int most = std::min({static_cast<int>(w_.mdps.size()), pairs, residents});
     for (int paired_mdps = most; paired_mdps >= std::max(0, 2 * pairs - residents); --paired_mdps) {
-        paired_mdps_ = paired_mdps;
-        state_ = ++last_state_;  // the MDPs to be paired change what is still to come
+        w_.paired_mdps = paired_mdps;
+        w_.state = ++w_.last_state;  // the MDPs to be paired change what is still to come
         if (stopped()) break;
         if (!pairs_mdps(paired_mdps, pairs)) continue;
-        walk_exchanges(mdps_, paired_mdps, true, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
+        walk_exchanges(w_.mdps, paired_mdps, true, [&](const std::vector<int>& s1, const std::vector<int>& limbo) {
             if (!float_all(limbo)) return;
             pair_mdps(s1, 0, pairs - paired_mdps);
             unfloat_all(limbo);
         });
     }
-    return std::move(found_);
+    return std::move(w_.found);
 }
 
 // Without downfloaters, or with one, C4 is settled before the search: who may be
@@ -97,14 +98,14 @@ bool BracketSearch::settle_single_floaters() {
         b_.completion_excluded = true;
         return false;
     }
-    if (may_float_.empty()) may_float_.assign(b_.n, 1);
+    if (w_.allowed_floats.empty()) w_.allowed_floats.assign(b_.n, 1);
     bool anybody = false;
     for (int position = 0; position < b_.n; ++position) {
-        if (may_float_[position] && !rest_pairable({b_.players[position]})) {
-            may_float_[position] = 0;
+        if (w_.allowed_floats[position] && !rest_pairable({b_.players[position]})) {
+            w_.allowed_floats[position] = 0;
             b_.completion_excluded = true;
         }
-        anybody |= bool(may_float_[position]);
+        anybody |= bool(w_.allowed_floats[position]);
     }
     return anybody;
 }
@@ -113,13 +114,13 @@ bool BracketSearch::settle_single_floaters() {
 // together): only a player some maximum matching leaves over can.
 bool BracketSearch::only_missable_float() {
     const Deficiency deficiency =
-        quorvane::deficiency(b_.n, [this](int a, int b) { return may_meet(a, b); });
+        quorvane::deficiency(b_.n, [this](int a, int b) { return w_.may_meet(a, b); });
     if (deficiency.unmatched() != 1) return false;
-    if (may_float_.empty()) may_float_.assign(b_.n, 1);
+    if (w_.allowed_floats.empty()) w_.allowed_floats.assign(b_.n, 1);
     bool anybody = false;
     for (int position = 0; position < b_.n; ++position) {
-        may_float_[position] = may_float_[position] && deficiency.missable[position];
-        anybody |= bool(may_float_[position]);
+        w_.allowed_floats[position] = w_.allowed_floats[position] && deficiency.missable[position];
+        anybody |= bool(w_.allowed_floats[position]);
     }
     return anybody;
 }
@@ -128,24 +129,24 @@ bool BracketSearch::only_missable_float() {
 // (with residents) and `pairs` pairs in all: the others float, each with a
 // stand-in of his own, and so do the residents left over.
 bool BracketSearch::pairs_mdps(int paired_mdps, int pairs) const {
-    const int mdps = static_cast<int>(mdps_.size());
+    const int mdps = static_cast<int>(w_.mdps.size());
     const int mdp_floats = mdps - paired_mdps;
     const int resident_floats = b_.n - 2 * pairs - mdp_floats;
     if (resident_floats < 0) return false;
     const int stand_ins = mdp_floats + resident_floats;
     return has_perfect_matching(b_.n + stand_ins, [&](int a, int b) {
         if (b >= b_.n) {
-            if (a >= b_.n || !may_float(a)) return false;
-            return (b < b_.n + mdp_floats) != is_resident(a);
+            if (a >= b_.n || !w_.may_float(a)) return false;
+            return (b < b_.n + mdp_floats) != w_.is_resident(a);
         }
-        return may_meet(a, b);
+        return w_.may_meet(a, b);
     });
 }
 
 std::vector<int> BracketSearch::unplaced(const std::vector<int>& players) const {
     std::vector<int> left;
     for (int player : players)
-        if (!placed_[player]) left.push_back(player);
+        if (!w_.placed[player]) left.push_back(player);
     return left;
 }
 
@@ -157,9 +158,9 @@ std::vector<int> BracketSearch::unplaced(const std::vector<int>& players) const 
 void BracketSearch::walk_exchanges(const std::vector<int>& players, int upper, bool limbo, const Split& visit) {
     const int size = static_cast<int>(players.size());
     std::vector<char> moved(size, 0);
-    SplitCheck split_check{&players, upper, {}, 0, std::nullopt};
-    SplitCheck* const outer_check = split_check_;
-    if (!limbo && size < 64) split_check_ = &split_check;
+    BracketBounds::SplitCheck split_check{&players, upper, {}, 0, std::nullopt};
+    BracketBounds::SplitCheck* const outer_check = bounds_.watched_splits();
+    if (!limbo && size < 64) bounds_.watch_splits(&split_check);
     auto visit_current = [&] {
         std::vector<int> s1, s2;
         for (int i = 0; i < size; ++i) ((i < upper) != bool(moved[i]) ? s1 : s2).push_back(players[i]);
@@ -176,7 +177,7 @@ void BracketSearch::walk_exchanges(const std::vector<int>& players, int upper, b
             choose_down(upper, size, k, difference, 0, limbo, down, up, moved, visit_current);
         }
     }
-    split_check_ = outer_check;
+    bounds_.watch_splits(outer_check);
 }
 
 // The players moved down, highest sequence numbers first; each choice is followed
@@ -191,10 +192,10 @@ void BracketSearch::choose_down(int upper, int size, int k, int difference, int 
     const int from = down.empty() ? upper - 1 : down.back() - 1;
     const int still = k - static_cast<int>(down.size());
     for (int i = from; i >= still - 1 && !stopped(); --i) {
-        ++nodes_;
+        ++w_.nodes;
         down.push_back(i);
         moved[i] = 1;
-        if (limbo ? !limbo_loses(upper, moved, k) : split_may_pair(moved, k, false))
+        if (limbo ? !bounds_.limbo_loses(upper, moved, k) : bounds_.split_may_pair(moved, k, false))
             choose_down(upper, size, k, difference, sum + i, limbo, down, up, moved, visit);
         moved[i] = 0;
         down.pop_back();
@@ -216,10 +217,11 @@ void BracketSearch::choose_up(int upper, int size, int k, int target, int from, 
         const int highest = still * (size - 1) - still * (still - 1) / 2;
         if (target < lowest) break;
         if (target > highest) return;
-        ++nodes_;
+        ++w_.nodes;
         up.push_back(i);
         moved[i] = 1;
-        if (limbo ? !limbo_loses(upper, moved, k - static_cast<int>(up.size())) : split_may_pair(moved, k, true))
+        const int still_up = k - static_cast<int>(up.size());
+        if (limbo ? !bounds_.limbo_loses(upper, moved, still_up) : bounds_.split_may_pair(moved, k, true))
             choose_up(upper, size, k, target - i, i + 1, limbo, up, moved, visit);
         moved[i] = 0;
         up.pop_back();
@@ -230,78 +232,57 @@ void BracketSearch::choose_up(int upper, int size, int k, int target, int from, 
 // left of the residents is then paired as a homogeneous remainder.
 void BracketSearch::pair_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs,
                               const Proof* proof) {
-    unless_settled(MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
+    unless_settled(SettledStates::MDPS, s1, next, [&] { walk_mdps(s1, next, remainder_pairs, proof); });
 }
 
 template <class WalkOn>
-void BracketSearch::unless_settled(Walk walk, const std::vector<int>& s1, std::size_t next, const WalkOn& walk_on) {
-    if (b_.words != 1 || nodes_ < CHECKS_AFTER_NODES || (walk == TRANSPOSITIONS && next == s1.size())) {
+void BracketSearch::unless_settled(SettledStates::Walk walk, const std::vector<int>& s1, std::size_t next,
+                                   const WalkOn& walk_on) {
+    if (b_.words != 1 || w_.nodes < CHECKS_AFTER_NODES ||
+        (walk == SettledStates::TRANSPOSITIONS && next == s1.size())) {
         walk_on();
         return;
     }
-    SettledKey key{free_[0], 0, 0, walk};
-    for (int position : floats_) key.floated |= std::uint64_t(1) << position;
+    SettledStates::Key key{w_.free[0], 0, 0, walk};
+    for (int position : w_.floats) key.floated |= std::uint64_t(1) << position;
     for (std::size_t at = next; at < s1.size(); ++at) key.to_pair |= std::uint64_t(1) << s1[at];
-    const auto settled = settled_.find(key);
-    if (settled != settled_.end() && totals_.compare_to(f_, settled->second) >= 0) return;
-    const long work_before = nodes_ + work_;
+    if (settled_.settled(key, w_.totals, f_)) return;
+    const long work_before = w_.nodes + w_.work;
     walk_on();
-    const long work = nodes_ + work_ - work_before;
-    if (!done_ && nodes_ + work_ <= b_.budget && work >= SETTLED_AFTER_WORK) settle(key);
-}
-
-// Every completion of a settled state has been walked or cut: none beats the best.
-// Adding the same pairs and floats to two placed totals keeps their order, so no
-// completion of a state with the same key, placed no better, beats it either. The
-// least placed totals of each key are kept.
-void BracketSearch::settle(const SettledKey& key) {
-    if (settled_bytes_ > MOST_SETTLED_BYTES) {
-        settled_.clear();
-        settled_bytes_ = 0;
-    }
-    const auto [at, added] = settled_.try_emplace(key);
-    if (!added && totals_.compare_to(f_, at->second) >= 0) return;
-    at->second = totals_.vector(f_);
-    if (added) settled_bytes_ += bytes_of(at->second);
-}
-
-std::size_t BracketSearch::bytes_of(const PenaltyVector& placed) {
-    std::size_t bytes = sizeof(SettledKey) + sizeof(placed) + 64;
-    for (const Criterion& criterion : CRITERIA)
-        if (criterion.sequence) bytes += (placed.*criterion.sequence).size() * sizeof(double);
-    return bytes;
+    const long work = w_.nodes + w_.work - work_before;
+    if (!w_.done && !w_.over_budget() && work >= SETTLED_AFTER_WORK) settled_.settle(key, w_.totals, f_);
 }
 
 void BracketSearch::walk_mdps(const std::vector<int>& s1, std::size_t next, int remainder_pairs, const Proof* proof) {
     if (stopped()) return;
-    ++nodes_;
+    ++w_.nodes;
     if (next == s1.size()) {
-        if (floor_remainder()) pair_homogeneous(unplaced(residents_), remainder_pairs);
-        remainder_floor_.reset();
+        if (bounds_.floor_remainder()) pair_homogeneous(unplaced(w_.residents), remainder_pairs);
+        bounds_.leave_remainder();
         return;
     }
     std::optional<Proof> own;
-    if (proof && proof->bests != bests_) proof = nullptr;
+    if (proof && proof->bests != w_.bests) proof = nullptr;
     // A proof carried down holds the MDPs to their pairings but not the remainder to
     // its own, so until the first candidate the remainder of a small bracket is
     // checked at every step (in a large one, that costs more than it spares).
-    if (proof ? small_ && found_.empty() && checking() : proof_due()) {
+    if (proof ? bounds_.small() && w_.found.empty() && proofs_.checking() : proofs_.proof_due()) {
         const std::vector<int> must(s1.begin() + static_cast<long>(next), s1.end());
-        const std::vector<int> open = unplaced(residents_);
-        if (!bracket_completes(must, open, 2 * remainder_pairs)) return;
+        const std::vector<int> open = unplaced(w_.residents);
+        if (!proofs_.bracket_completes(must, open, 2 * remainder_pairs)) return;
         if (!proof) {
-            own = proof_of(must, open, floats_, 2 * remainder_pairs);
+            own = proofs_.proof_of(must, open, w_.floats, 2 * remainder_pairs);
             if (!own) return;
             proof = &*own;
         }
     }
-    for (int resident : residents_) {
-        if (placed_[resident] || !b_.compatible(s1[next], resident)) continue;
-        if (pair_loses_by_duals(s1[next], resident)) continue;
+    for (int resident : w_.residents) {
+        if (w_.placed[resident] || !b_.compatible(s1[next], resident)) continue;
+        if (bounds_.pair_loses_by_duals(s1[next], resident)) continue;
         std::optional<Proof> step;
         if (proof) {
             step = *proof;
-            if (!pair_in(*step, s1[next], resident)) continue;
+            if (!proofs_.pair_in(*step, s1[next], resident)) continue;
         }
         push_pair(s1[next], resident);
         pair_mdps(s1, next + 1, remainder_pairs, step ? &*step : nullptr);
@@ -311,7 +292,7 @@ void BracketSearch::walk_mdps(const std::vector<int>& s1, std::size_t next, int 
 }
 
 void BracketSearch::pair_homogeneous(const std::vector<int>& players, int pairs) {
-    if (proof_due() && !completes({}, players, floats_, 2 * pairs)) return;
+    if (proofs_.proof_due() && !proofs_.completes({}, players, w_.floats, 2 * pairs)) return;
     walk_exchanges(players, pairs, false, [&](const std::vector<int>& s1, const std::vector<int>& s2) {
         transpose(s1, s2, 0);
     });
@@ -321,35 +302,35 @@ void BracketSearch::pair_homogeneous(const std::vector<int>& players, int pairs)
 // (transpositions in lexicographic order); the players of S2 left over float.
 void BracketSearch::transpose(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                               const Proof* proof) {
-    unless_settled(TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
+    unless_settled(SettledStates::TRANSPOSITIONS, s1, next, [&] { walk_transpositions(s1, s2, next, proof); });
 }
 
 void BracketSearch::walk_transpositions(const std::vector<int>& s1, const std::vector<int>& s2, std::size_t next,
                                         const Proof* proof) {
     if (stopped()) return;
-    ++nodes_;
+    ++w_.nodes;
     if (next == s1.size()) {
         std::vector<int> left;
         for (int player : s2)
-            if (!placed_[player]) left.push_back(player);
+            if (!w_.placed[player]) left.push_back(player);
         if (!float_all(left)) return;
         record();
         unfloat_all(left);
         return;
     }
     std::optional<Proof> own;
-    if (proof && proof->bests != bests_) proof = nullptr;
-    if (!proof && proof_due()) {
-        own = proof_of({s1.begin() + static_cast<long>(next), s1.end()}, unplaced(s2), floats_, 0);
+    if (proof && proof->bests != w_.bests) proof = nullptr;
+    if (!proof && proofs_.proof_due()) {
+        own = proofs_.proof_of({s1.begin() + static_cast<long>(next), s1.end()}, unplaced(s2), w_.floats, 0);
         if (!own) return;
         proof = &*own;
     }
     for (int partner : s2) {
-        if (placed_[partner] || !b_.compatible(s1[next], partner)) continue;
+        if (w_.placed[partner] || !b_.compatible(s1[next], partner)) continue;
         std::optional<Proof> step;
         if (proof) {
             step = *proof;
-            if (!pair_in(*step, s1[next], partner)) continue;
+            if (!proofs_.pair_in(*step, s1[next], partner)) continue;
         }
         push_pair(s1[next], partner);
         transpose(s1, s2, next + 1, step ? &*step : nullptr);
@@ -360,68 +341,68 @@ void BracketSearch::walk_transpositions(const std::vector<int>& s1, const std::v
 
 void BracketSearch::push_pair(int a, int b) {
     const std::size_t slot = b_.pair_facts(std::min(a, b), std::max(a, b));
-    count_unplaced(a, -1);
-    count_unplaced(b, -1);
-    placed_[a] = placed_[b] = 1;
-    set_free(a, false);
-    set_free(b, false);
-    enter_state();
-    pairs_.push_back({a, b, slot});
-    totals_.add_pair(b_.facts[slot]);
+    w_.count_unplaced(a, -1);
+    w_.count_unplaced(b, -1);
+    w_.placed[a] = w_.placed[b] = 1;
+    w_.set_free(a, false);
+    w_.set_free(b, false);
+    w_.enter_state();
+    w_.pairs.push_back({a, b, slot});
+    w_.totals.add_pair(b_.facts[slot]);
 }
 
 void BracketSearch::pop_pair() {
-    const Pair pair = pairs_.back();
-    pairs_.pop_back();
-    totals_.remove_pair(b_.facts[pair.facts]);
-    placed_[pair.a] = placed_[pair.b] = 0;
-    set_free(pair.a, true);
-    set_free(pair.b, true);
-    leave_state();
-    count_unplaced(pair.a, +1);
-    count_unplaced(pair.b, +1);
+    const PlacedPair pair = w_.pairs.back();
+    w_.pairs.pop_back();
+    w_.totals.remove_pair(b_.facts[pair.facts]);
+    w_.placed[pair.a] = w_.placed[pair.b] = 0;
+    w_.set_free(pair.a, true);
+    w_.set_free(pair.b, true);
+    w_.leave_state();
+    w_.count_unplaced(pair.a, +1);
+    w_.count_unplaced(pair.b, +1);
 }
 
 // False, with nothing changed, when one of them may not float.
 bool BracketSearch::float_all(const std::vector<int>& players) {
-    if (static_cast<int>(floats_.size() + players.size()) > f_) return false;
-    if (!may_float_.empty())
+    if (static_cast<int>(w_.floats.size() + players.size()) > f_) return false;
+    if (!w_.allowed_floats.empty())
         for (int player : players)
-            if (!may_float_[player]) return false;
-    enter_state();
+            if (!w_.allowed_floats[player]) return false;
+    w_.enter_state();
     for (int player : players) {
-        floats_.push_back(player);
-        set_free(player, false);
-        totals_.add_float(*b_.players[player], b_.mdp_ids);
-        count_unplaced(player, -1);
+        w_.floats.push_back(player);
+        w_.set_free(player, false);
+        w_.totals.add_float(*b_.players[player], b_.mdp_ids);
+        w_.count_unplaced(player, -1);
     }
     return true;
 }
 
 void BracketSearch::unfloat_all(const std::vector<int>& players) {
-    leave_state();
+    w_.leave_state();
     for (std::size_t i = players.size(); i-- > 0;) {
-        totals_.remove_float(*b_.players[players[i]], b_.mdp_ids);
-        floats_.pop_back();
-        set_free(players[i], true);
-        count_unplaced(players[i], +1);
+        w_.totals.remove_float(*b_.players[players[i]], b_.mdp_ids);
+        w_.floats.pop_back();
+        w_.set_free(players[i], true);
+        w_.count_unplaced(players[i], +1);
     }
 }
 
 void BracketSearch::record() {
-    if (static_cast<int>(floats_.size()) != f_) return;
+    if (static_cast<int>(w_.floats.size()) != f_) return;
     const int limit = std::max(b_.limit, 1);
-    if (static_cast<int>(found_.size()) >= limit && totals_.compare_to(f_, found_.back().penalty) >= 0)
+    if (static_cast<int>(w_.found.size()) >= limit && w_.totals.compare_to(f_, w_.found.back().penalty) >= 0)
         return;
 
     Candidate candidate;
-    candidate.penalty = totals_.vector(f_);
-    std::vector<int> floating = floats_;
+    candidate.penalty = w_.totals.vector(f_);
+    std::vector<int> floating = w_.floats;
     std::sort(floating.begin(), floating.end());
     for (int position : floating) candidate.downfloaters.push_back(b_.players[position]);
     const long looked_before = b_.outlook.looked_at ? *b_.outlook.looked_at : 0;
     const auto count_look = [&] {
-        if (b_.outlook.looked_at) work_ += *b_.outlook.looked_at - looked_before;
+        if (b_.outlook.looked_at) w_.work += *b_.outlook.looked_at - looked_before;
     };
     const auto completes_round = [&] {  // C4
         return !b_.outlook.rest_pairable || b_.outlook.rest_pairable(candidate.downfloaters);
@@ -439,29 +420,29 @@ void BracketSearch::record() {
         candidate.penalty.c8 = next.unpaired;
         candidate.penalty.c8_differences = std::move(next.score_differences);
     }
-    const bool kept = static_cast<int>(found_.size()) < limit || candidate.penalty < found_.back().penalty;
+    const bool kept = static_cast<int>(w_.found.size()) < limit || candidate.penalty < w_.found.back().penalty;
     if (!kept || (asked_last && !completes_round())) {
         count_look();
         return;
     }
     count_look();
-    candidate.pairs.reserve(pairs_.size());
-    for (const Pair& pair : pairs_) {
+    candidate.pairs.reserve(w_.pairs.size());
+    for (const PlacedPair& pair : w_.pairs) {
         const PairInfo& info = b_.facts[pair.facts];
         candidate.pairs.emplace_back(info.white, info.black);
     }
 
-    const bool perfect = compare(candidate.penalty, bound_) <= 0;
-    if (!best_ || candidate.penalty < *best_) {
-        best_ = candidate.penalty;
-        ++bests_;
+    const bool perfect = compare(candidate.penalty, bounds_.bound()) <= 0;
+    if (!w_.best || candidate.penalty < *w_.best) {
+        w_.best = candidate.penalty;
+        ++w_.bests;
     }
     // After the candidates of equal vector: the earlier found stays first.
-    auto at = std::upper_bound(found_.begin(), found_.end(), candidate,
+    auto at = std::upper_bound(w_.found.begin(), w_.found.end(), candidate,
                                [](const Candidate& a, const Candidate& b) { return a.penalty < b.penalty; });
-    found_.insert(at, std::move(candidate));
-    if (static_cast<int>(found_.size()) > limit) found_.pop_back();
-    if (perfect) done_ = true;
+    w_.found.insert(at, std::move(candidate));
+    if (static_cast<int>(w_.found.size()) > limit) w_.found.pop_back();
+    if (perfect) w_.done = true;
 }
 
 // ---- Candidates, one number of downfloaters after another ---------------------------
@@ -474,11 +455,15 @@ std::vector<Candidate> BracketCandidates::Bracket::search(int float_target) {
     }
     BracketSearch search(*this, float_target, allowed, true);
     std::vector<Candidate> found = search.run();
+    budget_spent |= search.out_of_budget();
     if (!search.bar_unmet()) return found;
     // Within the budget, nothing walked was as good as the bar's pairing: that pairing
     // is the best known. A search that ended without it walks again without a bar.
     if (search.out_of_budget()) return {search.bar_candidate()};
-    return BracketSearch(*this, float_target, std::move(allowed), false).run();
+    BracketSearch unbarred(*this, float_target, std::move(allowed), false);
+    found = unbarred.run();
+    budget_spent |= unbarred.out_of_budget();
+    return found;
 }
 
 BracketCandidates::BracketCandidates(Players bracket, MdpIds mdp_ids, const DutchContext& context,
@@ -493,6 +478,8 @@ BracketCandidates::BracketCandidates(BracketCandidates&&) noexcept = default;
 BracketCandidates::~BracketCandidates() = default;
 
 bool BracketCandidates::completion_excluded() const { return bracket_->completion_excluded; }
+
+bool BracketCandidates::budget_spent() const { return bracket_->budget_spent; }
 
 const Candidate* BracketCandidates::next() {
     while (next_found_ >= found_.size()) {

@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/rules.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The Dutch bracket model: who is a topscorer, who may meet whom (the absolute
-// criteria), what one pair contributes to the quality criteria (dutch_criteria.h
+// criteria), what one pair contributes to the quality criteria (criteria.h
 // lists them in order), the running totals of a partial bracket pairing, and the
 // bounds below which no pairing of a bracket can go.
 #pragma once
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_criteria.h"
-#include "pairing_engine/dutch_rules.h"
+#include "pairing_engine/dutch/criteria.h"
+#include "pairing_engine/dutch/rules.h"
 
 #include <limits>
 #include <optional>

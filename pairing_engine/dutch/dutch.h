@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/bracket.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,13 @@ inline constexpr int SEARCH_BUDGET = 1000000;
 inline constexpr int CANDIDATES_PER_BRACKET = 8;
 // Bracket candidates that one pairing of the whole round may try.
 inline constexpr int ROUND_BACKTRACK_BUDGET = 1500;
+// The key of the tournament data that gives every bracket search another node budget
+// (the command line's --search-budget sets it; the document keeps no such key).
+inline constexpr const char* SEARCH_BUDGET_KEY = "search_budget";
+
+// The node budget of a bracket search: the data's `search_budget` when it is a whole
+// number of 1 or more, else SEARCH_BUDGET.
+int search_budget(const Json& tournament_info);
 
 using Players = std::vector<const PlayerState*>;
 using Board = std::pair<const PlayerState*, const PlayerState*>;  // (White, Black)
@@ -78,6 +85,9 @@ public:
     // Whether C4 has kept out a pairing that the searches so far would otherwise have
     // weighed; without it, the best candidate is the best regardless of C4.
     bool completion_excluded() const;
+    // Whether a search so far stopped on its budget: the candidates may then miss
+    // better ones, or all of them.
+    bool budget_spent() const;
 
     // What the searches of one bracket share; private to the search.
     struct Bracket;
@@ -100,14 +110,21 @@ BracketCandidates bracket_candidates(Players bracket, MdpIds mdp_ids, const Dutc
                                      BracketOutlook outlook = {});
 
 // The boards of an even field (bye already removed), bracket by bracket from the top;
-// nothing when the field is odd or cannot be paired within the budgets.
-std::optional<Boards> pair_round(const Players& players, const DutchContext& context);
+// nothing when the field is odd or cannot be paired within the budgets, and then
+// whether a budget ran out on the way: without that, no pairing exists.
+struct RoundBoards {
+    std::optional<Boards> boards;
+    bool budget_spent = false;
+};
+RoundBoards pair_round(const Players& players, const DutchContext& context, int budget = SEARCH_BUDGET);
 
 // Pairing entries: the boards, then the bye; nothing paired gives an empty list.
 Json _emit(const std::optional<Boards>& boards, const PlayerState* bye);
 
 // The pairing function registered under "swiss_dutch": boards in bracket order,
-// then the pairing-allocated bye if any; empty when nothing can be paired.
+// then the pairing-allocated bye if any; empty when no legal pairing exists. Throws
+// SearchBudgetExhausted when the round is left unpaired because a search ran out of
+// its budget.
 Json swiss_dutch(const Json& tournament_info, StateMap& states, int round_no);
 
 }  // namespace quorvane

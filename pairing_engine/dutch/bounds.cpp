@@ -1,9 +1,8 @@
 // The bounds of a bracket search: the least vector a partial pairing can still reach
 // (its floor), worked out from what is placed, from what the free players must still
-// add and from least-cost assignments of them; the bar a search asked for its best
-// candidate starts from; and the proofs, matchings with the rest of the round, that a
-// candidate satisfying C4 can still be reached. A branch that fails one is not walked.
-#include "pairing_engine/dutch_search.h"
+// add and from least-cost assignments of them; and the bar a search asked for its best
+// candidate starts from. A branch whose floor does not beat the best is not walked.
+#include "pairing_engine/dutch/bounds.h"
 
 #include "pairing_engine/colours.h"
 
@@ -14,13 +13,20 @@
 
 namespace quorvane {
 
+BracketBounds::BracketBounds(BracketCandidates::Bracket& bracket, int float_target, WalkState& walk)
+    : b_(bracket), f_(float_target), w_(walk), bound_(perfect_penalty(bracket, float_target)) {
+    for (int resident : walk.residents)
+        if (bracket.players[resident]->pairing_score() != bracket.players[walk.residents.front()]->pairing_score())
+            spread_residents_ = small_;
+}
+
 // ---- What a bracket can reach at best -----------------------------------------------
 
 // Each MDP paired meets a resident, at best the highest. Each MDP the next bracket
 // receives pairs at most one more of its players, and the players it leaves
 // unpaired keep the parity of its size; at best every MDP is paired there, and
 // each player left over counts one point (A.8).
-PenaltyVector BracketSearch::perfect_penalty(const BracketCandidates::Bracket& bracket, int float_target) {
+PenaltyVector BracketBounds::perfect_penalty(const BracketCandidates::Bracket& bracket, int float_target) {
     PenaltyVector bound = _perfect_penalty(bracket.players, float_target);
     double highest_resident = 0.0;
     std::vector<double> scores;
@@ -60,7 +66,7 @@ PenaltyVector BracketSearch::perfect_penalty(const BracketCandidates::Bracket& b
 // its score and a point for each player left over: a downfloater left over there
 // turns his difference into one a point larger, which only loses. Of them, at
 // least `left_over` are downfloaters, at best those of the smallest differences.
-std::vector<double> BracketSearch::next_differences_floor(const std::vector<double>& downfloater_scores, int unpaired,
+std::vector<double> BracketBounds::next_differences_floor(const std::vector<double>& downfloater_scores, int unpaired,
                                                           double next_score, int left_over, const DutchRules& rules) {
     std::vector<double> differences;
     for (double score : downfloater_scores) differences.push_back(score - next_score);
@@ -82,15 +88,15 @@ std::vector<double> BracketSearch::next_differences_floor(const std::vector<doub
 // pairing taken is one made of the cells that every stage of the assignments left
 // open, the least of the relaxation wherever one exists, with every MDP paired; it
 // is a candidate when its downfloaters leave the rest of the round pairable (C4).
-void BracketSearch::bar_by_assignment() {
+void BracketBounds::bar_by_assignment() {
     if (b_.limit != 1 || b_.words != 1) return;
-    if (!spread_residents_ && mdps_.empty()) return;  // no floors, so a bar would cut nothing
-    if (!staged_to_the_end({free_[0], f_, false, DIFFERENCES})) return;
-    const AssignmentKey key{free_[0], f_, false, TIED_REPEATS};
+    if (!spread_residents_ && w_.mdps.empty()) return;  // no floors, so a bar would cut nothing
+    if (!staged_to_the_end({w_.free[0], f_, false, DIFFERENCES})) return;
+    const AssignmentKey key{w_.free[0], f_, false, TIED_REPEATS};
     const StagedAssignment* staged = staged_to_the_end(key);
     if (!staged) return;
     std::vector<int> field;  // positions by row; the stand-ins follow
-    for (std::uint64_t open = free_[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
+    for (std::uint64_t open = w_.free[0]; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
     const int players = static_cast<int>(field.size());
     const int size = players + f_;
     Adjacency adjacency(static_cast<std::size_t>(size));
@@ -102,7 +108,7 @@ void BracketSearch::bar_by_assignment() {
             }
     const Matching matching = maximum_matching(size, adjacency);
     if (std::count(matching.begin(), matching.end(), -1) != 0) return;
-    Totals pairing = totals_;
+    Totals pairing = w_.totals;
     Candidate candidate;
     for (int row = 0; row < players; ++row) {
         const int partner = matching[row];
@@ -125,151 +131,28 @@ void BracketSearch::bar_by_assignment() {
     PenaltyVector bar = candidate.penalty;
     bar.c21.push_back(BELOW_EVERY_DIFFERENCE);
     bar_candidate_ = std::move(candidate);
-    best_ = std::move(bar);
-    ++bests_;  // what was kept for the best so far, floors and proofs, is stale
+    w_.best = std::move(bar);
+    ++w_.bests;  // what was kept for the best so far, floors and proofs, is stale
     bar_set_ = true;
-}
-
-// ---- Proofs that the rest of the round can be paired (C4) ---------------------------
-
-bool BracketSearch::checking() {
-    if (nodes_ < CHECKS_AFTER_NODES || done_) return false;
-    if (found_.empty()) check_bracket();
-    return !done_;
-}
-
-void BracketSearch::check_bracket() {
-    if (bracket_checked_) return;
-    bracket_checked_ = true;
-    std::vector<int> everybody(b_.n);
-    for (int position = 0; position < b_.n; ++position) everybody[position] = position;
-    if (!completes({}, everybody, {}, b_.n - f_)) done_ = true;
-}
-
-// A proof costs about a greedy matching of the whole rest of the round, the
-// square of its size. Until the first candidate every node may need one; after
-// it, most of what the search walks is alive, and it walks a thirty-second of
-// that cost in nodes between two proofs (on a large field, none within the
-// budget); the first of them asks whether the bracket can beat its best at all.
-bool BracketSearch::proof_due() {
-    if (!checking()) return false;
-    if (found_.empty()) return true;
-    const long size = b_.meeting_size();
-    if (nodes_ < last_proof_at_ + size * size / 32) return false;
-    check_bracket();
-    return !done_;
-}
-
-// Once a candidate is known, only a player whose float alone does not already
-// lose against the best one may float in a proof.
-bool BracketSearch::may_still_float(int position) {
-    if (!may_float(position)) return false;
-    if (!best_) return true;
-    totals_.add_float(*b_.players[position], b_.mdp_ids);
-    const bool loses = totals_.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences, 0, 0,
-                                                 *best_) >= 0;
-    totals_.remove_float(*b_.players[position], b_.mdp_ids);
-    return !loses;
-}
-
-bool BracketSearch::pair_in(Proof& proof, int a, int b) {
-    work_ += 1 + std::min(b_.meeting_size() / PROOF_VERTICES_PER_NODE, MOST_NODES_PER_PROOF_PAIR);
-    return proof.pair(a, b);
-}
-
-std::optional<BracketSearch::Proof> BracketSearch::proof_of(const std::vector<int>& must, const std::vector<int>& open,
-                                                            const std::vector<int>& floated, int absorbed) {
-    const int floating = static_cast<int>(open.size() - must.size()) - absorbed;
-    if (floating < 0 || static_cast<int>(floated.size()) + floating != f_) return std::nullopt;
-    // In this order the greedy start of the matching mostly settles it: the absorbed
-    // take the highest open players, and the lowest float.
-    enum Kind : char { MUST, ABSORBED, OPEN, FLOATED, BELOW, STAND_IN };
-    struct Vertex {
-        Kind kind;
-        int at;  // bracket position, or the place in the rest of the round
-        bool floats;
-    };
-    auto vertices = std::make_shared<std::vector<Vertex>>();
-    auto vertex_of = std::make_shared<std::vector<int>>(b_.n, -1);
-    auto add = [&](Kind kind, int at) {
-        if (kind == MUST || kind == OPEN || kind == FLOATED) (*vertex_of)[at] = static_cast<int>(vertices->size());
-        vertices->push_back({kind, at, kind == FLOATED || (kind == OPEN && may_still_float(at))});
-    };
-    for (int position : must) add(MUST, position);
-    for (int stand_in = 0; stand_in < absorbed; ++stand_in) add(ABSORBED, -1);
-    for (int position : open) add(OPEN, position);
-    for (int position : floated) add(FLOATED, position);
-    // Without the round's outlook nothing is known below: each downfloater then
-    // takes a stand-in of his own.
-    const bool known_below = static_cast<bool>(b_.outlook.rest_pairable);
-    if (known_below)
-        for (int at = b_.n; at < b_.meeting_size(); ++at) add(BELOW, at);
-    else
-        for (int stand_in = 0; stand_in < f_; ++stand_in) add(STAND_IN, -1);
-
-    BracketCandidates::Bracket& bracket = b_;
-    auto matching = PerfectCompletion::of(
-        static_cast<int>(vertices->size()), [vertices, &bracket, known_below](int u, int v) {
-            Vertex a = (*vertices)[u], b = (*vertices)[v];
-            if (a.kind > b.kind) std::swap(a, b);
-            switch (b.kind) {
-            case MUST:
-            case ABSORBED: return false;
-            case OPEN:
-            case FLOATED:
-                if (a.kind == MUST) return b.kind == OPEN && bracket.compatible(a.at, b.at);
-                if (a.kind == ABSORBED) return b.kind == OPEN;
-                return known_below && a.floats && b.floats && bracket.compatible(a.at, b.at);
-            case BELOW:
-                return (a.kind == BELOW || a.floats) && bracket.meets(a.at, b.at);
-            case STAND_IN: return a.floats;
-            }
-            return false;
-        });
-    last_proof_at_ = nodes_;
-    work_ += static_cast<long>(vertices->size());
-    if (!matching) return std::nullopt;
-    return Proof{std::move(*matching), std::move(vertex_of), bests_};
-}
-
-// The bracket's own side of a proof with absorbed players: some of `open`, as
-// many as float, can be left out so that the others all pair, `must` with `open`.
-bool BracketSearch::bracket_completes(const std::vector<int>& must, const std::vector<int>& open, int absorbed) const {
-    const int musts = static_cast<int>(must.size());
-    const int opens = static_cast<int>(open.size());
-    const int floating = opens - musts - absorbed;
-    if (floating < 0) return false;
-    auto at = [&](int vertex) { return vertex < musts ? must[vertex] : open[vertex - musts]; };
-    return has_perfect_matching(musts + opens + floating, [&](int u, int v) {
-        if (v >= musts + opens) return u >= musts && u < musts + opens && may_float(at(u));
-        if (u < musts) return v >= musts && may_meet(at(u), at(v));
-        return may_meet(at(u), at(v));
-    });
-}
-
-bool BracketSearch::completes(const std::vector<int>& must, const std::vector<int>& open,
-                              const std::vector<int>& floated, int absorbed) {
-    if (absorbed > 0 && !bracket_completes(must, open, absorbed)) return false;
-    return proof_of(must, open, floated, absorbed).has_value();
 }
 
 // ---- Floors -------------------------------------------------------------------------
 
 // Every component only grows as the pairing is completed.
-bool BracketSearch::cannot_win() {
-    if (!best_) return false;
-    if (remainder_floor_ && compare(*remainder_floor_, *best_) >= 0) return true;
-    return totals_.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences,
-                                    misses_to_come(unplaced_wanting_), misses_to_come(unplaced_strong_),
-                                    *best_) >= 0 ||
+bool BracketBounds::cannot_win() {
+    if (!w_.best) return false;
+    if (remainder_floor_ && compare(*remainder_floor_, *w_.best) >= 0) return true;
+    return w_.totals.compare_floor_to(f_, bound_.c7, bound_.c8, bound_.c8_differences,
+                                    misses_to_come(w_.unplaced_wanting), misses_to_come(w_.unplaced_strong),
+                                    *w_.best) >= 0 ||
            loses_by_floor();
 }
 
 // Of the players still unplaced, at most one per board gets White and one Black,
 // and at best every downfloater still to come is one who would be disappointed.
-int BracketSearch::misses_to_come(const int* wanting) const {
-    const int floats_left = f_ - static_cast<int>(floats_.size());
-    const int boards = (unplaced_ - floats_left) / 2;
+int BracketBounds::misses_to_come(const int* wanting) const {
+    const int floats_left = f_ - static_cast<int>(w_.floats.size());
+    const int boards = (w_.unplaced - floats_left) / 2;
     return std::max({0, wanting[0] - boards - floats_left, wanting[1] - boards - floats_left});
 }
 
@@ -277,24 +160,24 @@ int BracketSearch::misses_to_come(const int* wanting) const {
 // the totals and the bracket's bound give. Worked out once per state of the search,
 // and only where the bracket has MDPs or residents of different scores.
 // A state undone returns to its earlier one, so each depth keeps its own answer.
-bool BracketSearch::loses_by_floor() {
-    const std::size_t depth = earlier_states_.size();
+bool BracketBounds::loses_by_floor() {
+    const std::size_t depth = w_.earlier_states.size();
     if (floor_memo_.size() <= depth) floor_memo_.resize(depth + 1);
     FloorMemo& memo = floor_memo_[depth];
-    if (memo.state == state_ && memo.bests == bests_) return memo.loses;
-    memo.state = state_;
-    memo.bests = bests_;
+    if (memo.state == w_.state && memo.bests == w_.bests) return memo.loses;
+    memo.state = w_.state;
+    memo.bests = w_.bests;
     memo.loses = false;
-    if (spread_residents_ || std::any_of(mdps_.begin(), mdps_.end(), [this](int mdp) { return is_free(mdp); })) {
-        ++work_;
+    if (spread_residents_ || std::any_of(w_.mdps.begin(), w_.mdps.end(), [this](int mdp) { return w_.is_free(mdp); })) {
+        ++w_.work;
         const std::optional<PenaltyVector> floor = completion_floor();
-        memo.loses = !floor || compare(*floor, *best_) >= 0;
-        memo.duals = floor && !memo.loses && floor->downfloaters == best_->downfloaters && floor->c7 == best_->c7;
+        memo.loses = !floor || compare(*floor, *w_.best) >= 0;
+        memo.duals = floor && !memo.loses && floor->downfloaters == w_.best->downfloaters && floor->c7 == w_.best->c7;
         memo.repeat_duals = floor && !memo.loses && tied_before(*floor, &PenaltyVector::c12);
         memo.differences_key = floor_key_;
         memo.repeats_chain = differences_tied_ ? TIED_REPEATS : REPEATS;
         if (memo.duals || memo.repeat_duals) {
-            const PenaltyVector placed = totals_.vector(f_);
+            const PenaltyVector placed = w_.totals.vector(f_);
             memo.placed_differences = placed.c7_pairs;
             memo.placed_counts = repeat_counts(placed);
         }
@@ -306,11 +189,11 @@ bool BracketSearch::loses_by_floor() {
 // of their own. One floor of the whole remainder, where it begins, bounds every
 // candidate of it: the walk is spared when the MDPs' pairs already lose, and ends
 // once a candidate reaches that floor. False when the remainder is not to be walked.
-bool BracketSearch::floor_remainder() {
-    if (!best_ || !small_ || spread_residents_) return true;
-    ++work_;
+bool BracketBounds::floor_remainder() {
+    if (!w_.best || !small_ || spread_residents_) return true;
+    ++w_.work;
     remainder_floor_ = completion_floor();
-    return remainder_floor_ && compare(*remainder_floor_, *best_) < 0;
+    return remainder_floor_ && compare(*remainder_floor_, *w_.best) < 0;
 }
 
 // Whether pairing a with b leaves only completions that lose to the best, judged by
@@ -320,11 +203,11 @@ bool BracketSearch::floor_remainder() {
 // completion at once. Asked where the present floor equals the best up to the pairs'
 // score differences (C7), judged by their assignment; or up to the
 // counts of C12 to C17, judged by theirs.
-bool BracketSearch::pair_loses_by_duals(int a, int b) const {
-    const std::size_t depth = earlier_states_.size();
-    if (!best_ || b_.words != 1 || depth >= floor_memo_.size() || !may_meet(a, b)) return false;
+bool BracketBounds::pair_loses_by_duals(int a, int b) const {
+    const std::size_t depth = w_.earlier_states.size();
+    if (!w_.best || b_.words != 1 || depth >= floor_memo_.size() || !w_.may_meet(a, b)) return false;
     const FloorMemo& memo = floor_memo_[depth];
-    if (memo.state != state_ || memo.bests != bests_) return false;
+    if (memo.state != w_.state || memo.bests != w_.bests) return false;
     const PairInfo& pair = b_.facts[b_.pair_facts(std::min(a, b), std::max(a, b))];
     return (memo.duals && loses_on_differences(memo.differences_key, memo.placed_differences, pair, a, b)) ||
            (memo.repeat_duals &&
@@ -332,24 +215,24 @@ bool BracketSearch::pair_loses_by_duals(int a, int b) const {
 }
 
 // Nothing when no completion is possible at all.
-std::optional<PenaltyVector> BracketSearch::completion_floor() {
+std::optional<PenaltyVector> BracketBounds::completion_floor() {
     std::vector<int> waiting;
     int placed_mdps = 0;
-    for (int mdp : mdps_) {
-        if (placed_[mdp]) ++placed_mdps;
-        else if (is_free(mdp)) waiting.push_back(mdp);
+    for (int mdp : w_.mdps) {
+        if (w_.placed[mdp]) ++placed_mdps;
+        else if (w_.is_free(mdp)) waiting.push_back(mdp);
     }
-    const int still_paired = std::min(paired_mdps_ - placed_mdps, static_cast<int>(waiting.size()));
+    const int still_paired = std::min(w_.paired_mdps - placed_mdps, static_cast<int>(waiting.size()));
     const int waiting_count = static_cast<int>(waiting.size());
-    const int floats_left = f_ - static_cast<int>(floats_.size());
+    const int floats_left = f_ - static_cast<int>(w_.floats.size());
     const bool mdps_may_float = still_paired < waiting_count;
-    floor_key_ = {b_.words == 1 ? free_[0] : 0, floats_left, mdps_may_float, DIFFERENCES};
+    floor_key_ = {b_.words == 1 ? w_.free[0] : 0, floats_left, mdps_may_float, DIFFERENCES};
     differences_tied_ = false;
     if (b_.words == 1 && known_unassignable(floor_key_)) return std::nullopt;
     std::vector<std::uint64_t> free_residents_mask(b_.words);
-    for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = free_[w] & resident_bits_[w];
+    for (std::size_t w = 0; w < b_.words; ++w) free_residents_mask[w] = w_.free[w] & w_.resident_bits[w];
 
-    const PenaltyVector placed = totals_.vector(f_);
+    const PenaltyVector placed = w_.totals.vector(f_);
     PenaltyVector floor = placed;
     std::vector<double> spread_pairs;
     if (spread_residents_) {
@@ -365,8 +248,8 @@ std::optional<PenaltyVector> BracketSearch::completion_floor() {
     const int limbo = waiting_count - still_paired;
     for (int i = 0; i < limbo; ++i) floor.c7.push_back(b_.players[waiting[waiting_count - 1 - i]]->pairing_score());
     int resident_floats = floats_left - limbo;
-    for (auto at = residents_.rbegin(); at != residents_.rend() && resident_floats > 0; ++at)
-        if (is_free(*at) && may_float(*at)) {
+    for (auto at = w_.residents.rbegin(); at != w_.residents.rend() && resident_floats > 0; ++at)
+        if (w_.is_free(*at) && w_.may_float(*at)) {
             floor.c7.push_back(b_.players[*at]->pairing_score());
             --resident_floats;
         }
@@ -387,8 +270,8 @@ std::optional<PenaltyVector> BracketSearch::completion_floor() {
             next_differences_floor(floor.c7, floor.c8, b_.outlook.next_score, left_over, b_.context.rules);
     }
     const ColourMisses misses = colour_misses(waiting, still_paired, free_residents_mask, floats_left);
-    floor.c12 += std::max(misses_to_come(unplaced_wanting_), misses.any);
-    floor.c13 += std::max(misses_to_come(unplaced_strong_), misses.strong);
+    floor.c12 += std::max(misses_to_come(w_.unplaced_wanting), misses.any);
+    floor.c13 += std::max(misses_to_come(w_.unplaced_strong), misses.strong);
     if (b_.words == 1 && tied_before(floor, &PenaltyVector::c7_pairs) &&
         !raise_differences(floor, placed, floats_left, mdps_may_float))
         return std::nullopt;
@@ -398,13 +281,13 @@ std::optional<PenaltyVector> BracketSearch::completion_floor() {
     return floor;
 }
 
-BracketSearch::RepeatCounts BracketSearch::repeat_counts(const PenaltyVector& vector) {
+BracketBounds::RepeatCounts BracketBounds::repeat_counts(const PenaltyVector& vector) {
     RepeatCounts counts{};
     for (std::size_t k = 0; k < REPEAT_COUNTS; ++k) counts[k] = vector.*CRITERIA[FIRST_REPEAT_COUNT + k].count;
     return counts;
 }
 
-BracketSearch::RepeatCounts BracketSearch::pair_counts(const PairInfo& pair) {
+BracketBounds::RepeatCounts BracketBounds::pair_counts(const PairInfo& pair) {
     RepeatCounts counts{};
     for (std::size_t k = 0; k < REPEAT_COUNTS; ++k)
         if (const auto adds = CRITERIA[FIRST_REPEAT_COUNT + k].pair_count) counts[k] = pair.*adds;
@@ -412,16 +295,16 @@ BracketSearch::RepeatCounts BracketSearch::pair_counts(const PairInfo& pair) {
 }
 
 // What a resident floating down adds: his repeated downfloats.
-BracketSearch::RepeatCounts BracketSearch::float_counts(int position) const {
+BracketBounds::RepeatCounts BracketBounds::float_counts(int position) const {
     RepeatCounts counts{};
     for (std::size_t k = 0; k < REPEAT_COUNTS; ++k)
         if (const int back = CRITERIA[FIRST_REPEAT_COUNT + k].repeats_downfloat_of)
-            counts[k] = downfloated_[back - 1][position];
+            counts[k] = w_.downfloated[back - 1][position];
     return counts;
 }
 
 // The counts as one weight, a digit each, the highest criterion first.
-long long BracketSearch::counts_weight(const RepeatCounts& counts) {
+long long BracketBounds::counts_weight(const RepeatCounts& counts) {
     long long weight = 0;
     for (int count : counts) weight = weight * ASSIGNMENT_BASE + count;
     return weight;
@@ -429,21 +312,21 @@ long long BracketSearch::counts_weight(const RepeatCounts& counts) {
 
 // Adds to counts those that an assignment of the counts' weight gives a completion
 // (half the weight, rounded up: pairs are taken both ways round).
-void BracketSearch::add_counts(RepeatCounts& reached, long long weight) {
+void BracketBounds::add_counts(RepeatCounts& reached, long long weight) {
     const std::vector<long long> more = digits_of((weight + 1) / 2, reached.size());
     for (std::size_t k = 0; k < reached.size(); ++k) reached[k] += static_cast<int>(more[k]);
 }
 
-void BracketSearch::set_repeat_counts(PenaltyVector& vector, const RepeatCounts& counts) {
+void BracketBounds::set_repeat_counts(PenaltyVector& vector, const RepeatCounts& counts) {
     for (std::size_t k = 0; k < REPEAT_COUNTS; ++k) vector.*CRITERIA[FIRST_REPEAT_COUNT + k].count = counts[k];
 }
 
 // ---- Floors by least-cost assignments -----------------------------------------------
 
 // The pairs' score differences (C7). False when no completion is possible.
-bool BracketSearch::raise_differences(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
+bool BracketBounds::raise_differences(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
                                       bool mdps_may_float) {
-    const AssignmentKey key{free_[0], floats_left, mdps_may_float, DIFFERENCES};
+    const AssignmentKey key{w_.free[0], floats_left, mdps_may_float, DIFFERENCES};
     StagedAssignment* staged = staged_assignment(key);
     if (!staged) return true;
     AssignmentCells cells;
@@ -459,9 +342,9 @@ bool BracketSearch::raise_differences(PenaltyVector& floor, const PenaltyVector&
 }
 
 // C12 to C21. False when no completion is possible.
-bool BracketSearch::raise_by_assignment(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
+bool BracketBounds::raise_by_assignment(PenaltyVector& floor, const PenaltyVector& placed, int floats_left,
                                         bool mdps_may_float) {
-    const AssignmentKey key{free_[0], floats_left, mdps_may_float, differences_tied_ ? TIED_REPEATS : REPEATS};
+    const AssignmentKey key{w_.free[0], floats_left, mdps_may_float, differences_tied_ ? TIED_REPEATS : REPEATS};
     StagedAssignment* staged = staged_assignment(key);
     if (!staged) return true;
     AssignmentCells cells;
@@ -492,7 +375,7 @@ bool BracketSearch::raise_by_assignment(PenaltyVector& floor, const PenaltyVecto
 // odd, or the outcome against the best is decided. False when no completion is
 // possible.
 template <class StageAt>
-bool BracketSearch::raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
+bool BracketBounds::raise_sequence(StageAt& stage_at, const StagedAssignment& staged, std::size_t& index, int component,
                                    std::vector<double> PenaltyVector::*sequence, std::vector<double> reached,
                                    PenaltyVector& floor, bool& ended, bool* reached_best) {
     bool whole = true, decided = false;
@@ -505,10 +388,10 @@ bool BracketSearch::raise_sequence(StageAt& stage_at, const StagedAssignment& st
         add_stage_entries(reached, *stage->weight, *stage, values);
         whole = *stage->weight % 2 == 0;
         // Once the values so far differ from the best's, the rest cannot change the outcome.
-        decided = compare_down_to(reached, (*best_).*sequence, values[stage->first + stage->count - 1]) != 0;
+        decided = compare_down_to(reached, (*w_.best).*sequence, values[stage->first + stage->count - 1]) != 0;
     }
     ended = !whole || decided;
-    if (reached_best) *reached_best = reached == (*best_).*sequence;
+    if (reached_best) *reached_best = reached == (*w_.best).*sequence;
     if (compare_sequences(reached, floor.*sequence) < 0) {
         ended = true;
         return true;
@@ -517,7 +400,7 @@ bool BracketSearch::raise_sequence(StageAt& stage_at, const StagedAssignment& st
     return true;
 }
 
-std::vector<long long> BracketSearch::digits_of(long long weight, std::size_t count) {
+std::vector<long long> BracketBounds::digits_of(long long weight, std::size_t count) {
     std::vector<long long> digits(count, 0);
     for (std::size_t k = count; k-- > 1;) {
         digits[k] = weight % ASSIGNMENT_BASE;
@@ -529,7 +412,7 @@ std::vector<long long> BracketSearch::digits_of(long long weight, std::size_t co
 
 // A stage's weight of a cell whose pair adds `entry` (or nothing): a digit per value
 // of the stage, one where the entry is that value.
-long long BracketSearch::entry_weight(std::optional<double> entry, const AssignmentStage& stage,
+long long BracketBounds::entry_weight(std::optional<double> entry, const AssignmentStage& stage,
                                       const std::vector<double>& values) {
     long long weight = 0;
     for (std::size_t k = stage.first; k < stage.first + stage.count; ++k)
@@ -540,7 +423,7 @@ long long BracketSearch::entry_weight(std::optional<double> entry, const Assignm
 // Adds to a descending sequence the entries that an assignment of a stage's weight
 // gives a completion (half the weight, rounded up: pairs are taken both ways round),
 // keeping it descending.
-void BracketSearch::add_stage_entries(std::vector<double>& reached, long long weight, const AssignmentStage& stage,
+void BracketBounds::add_stage_entries(std::vector<double>& reached, long long weight, const AssignmentStage& stage,
                                       const std::vector<double>& values) {
     const std::vector<long long> entries = digits_of((weight + 1) / 2, stage.count);
     for (std::size_t k = 0; k < stage.count; ++k)
@@ -549,7 +432,7 @@ void BracketSearch::add_stage_entries(std::vector<double>& reached, long long we
 }
 
 // Two descending sequences compared on their entries down to a value.
-int BracketSearch::compare_down_to(const std::vector<double>& a, const std::vector<double>& b, double lowest) {
+int BracketBounds::compare_down_to(const std::vector<double>& a, const std::vector<double>& b, double lowest) {
     auto down_to = [lowest](const std::vector<double>& entries) {
         return std::vector<double>(entries.begin(), std::find_if(entries.begin(), entries.end(),
                                                                  [lowest](double entry) { return entry < lowest; }));
@@ -557,34 +440,34 @@ int BracketSearch::compare_down_to(const std::vector<double>& a, const std::vect
     return compare_sequences(down_to(a), down_to(b));
 }
 
-const Criterion& BracketSearch::sequence_criterion(Chain chain, int component) {
+const Criterion& BracketBounds::sequence_criterion(Chain chain, int component) {
     return CRITERIA[chain == DIFFERENCES ? criterion_at(&PenaltyVector::c7_pairs)
                                          : FIRST_REPEAT_SEQUENCE + static_cast<std::size_t>(component)];
 }
 
-std::vector<double> PenaltyVector::*BracketSearch::sequence_of(Chain chain, int component) {
+std::vector<double> PenaltyVector::*BracketBounds::sequence_of(Chain chain, int component) {
     return sequence_criterion(chain, component).sequence;
 }
 
 // What a pair adds to a sequence: nothing, or one entry.
-const std::optional<double>& BracketSearch::entry_of(Chain chain, int component, const PairInfo& pair) {
+const std::optional<double>& BracketBounds::entry_of(Chain chain, int component, const PairInfo& pair) {
     return pair.*sequence_criterion(chain, component).pair_entry;
 }
 
 // A free player's row (and column) in the assignment of a key.
-int BracketSearch::row_of(const AssignmentKey& key, int position) {
+int BracketBounds::row_of(const AssignmentKey& key, int position) {
     return __builtin_popcountll(key.free & ((std::uint64_t(1) << position) - 1));
 }
 
 // Whether the cells of two rows, both ways round, are still open in the stages of a key.
-bool BracketSearch::pair_open(const AssignmentKey& key, const StagedAssignment& staged, int row, int column) {
+bool BracketBounds::pair_open(const AssignmentKey& key, const StagedAssignment& staged, int row, int column) {
     const auto size = static_cast<std::size_t>(__builtin_popcountll(key.free) + key.floats_left);
     auto open = [&](std::size_t cell) { return (staged.open[cell / 64] >> (cell % 64)) & 1; };
     return open(static_cast<std::size_t>(row) * size + column) && open(static_cast<std::size_t>(column) * size + row);
 }
 
 // The stages of a key whose first stage has an assignment and kept its potentials.
-const BracketSearch::StagedAssignment* BracketSearch::first_stage_duals(const AssignmentKey& key) const {
+const BracketBounds::StagedAssignment* BracketBounds::first_stage_duals(const AssignmentKey& key) const {
     const auto kept = assignments_.find(key);
     if (kept == assignments_.end() || kept->second.stages.empty() || !kept->second.stages.front().weight ||
         kept->second.first_duals.row_potential.empty())
@@ -593,7 +476,7 @@ const BracketSearch::StagedAssignment* BracketSearch::first_stage_duals(const As
 }
 
 // The reduced costs of a pair's two cells, each of this weight, under the potentials.
-long long BracketSearch::reduced_pair_cost(const AssignmentKey& key, const Assignment& duals, int a, int b,
+long long BracketBounds::reduced_pair_cost(const AssignmentKey& key, const Assignment& duals, int a, int b,
                                            long long weight) {
     const int row_a = row_of(key, a), row_b = row_of(key, b);
     return (weight - duals.row_potential[row_a] - duals.column_potential[row_b]) +
@@ -602,7 +485,7 @@ long long BracketSearch::reduced_pair_cost(const AssignmentKey& key, const Assig
 
 // Pairing a with b judged by a state's first stage of the differences (key), or of
 // the counts (the same key in the other chain), with what that state had placed.
-bool BracketSearch::loses_on_differences(const AssignmentKey& key, const std::vector<double>& placed,
+bool BracketBounds::loses_on_differences(const AssignmentKey& key, const std::vector<double>& placed,
                                          const PairInfo& pair, int a, int b) const {
     const StagedAssignment* staged = first_stage_duals(key);
     if (!staged) return false;
@@ -613,10 +496,10 @@ bool BracketSearch::loses_on_differences(const AssignmentKey& key, const std::ve
     if (reduced <= 0) return false;
     std::vector<double> reached = placed;
     add_stage_entries(reached, *stage.weight + reduced, stage, values);
-    return compare_down_to(reached, best_->c7_pairs, values[stage.count - 1]) > 0;
+    return compare_down_to(reached, w_.best->c7_pairs, values[stage.count - 1]) > 0;
 }
 
-bool BracketSearch::loses_on_counts(AssignmentKey key, Chain chain, const RepeatCounts& placed, const PairInfo& pair,
+bool BracketBounds::loses_on_counts(AssignmentKey key, Chain chain, const RepeatCounts& placed, const PairInfo& pair,
                                     int a, int b) const {
     key.chain = chain;
     const StagedAssignment* staged = first_stage_duals(key);
@@ -627,17 +510,17 @@ bool BracketSearch::loses_on_counts(AssignmentKey key, Chain chain, const Repeat
     if (reduced <= 0) return false;
     RepeatCounts reached = placed;
     add_counts(reached, *staged->stages.front().weight + reduced);
-    return reached > repeat_counts(*best_);
+    return reached > repeat_counts(*w_.best);
 }
 
 // Whether both cells of a pair are among those the differences' stages left open.
-bool BracketSearch::open_in_differences(const AssignmentKey& key, int a, int b) const {
+bool BracketBounds::open_in_differences(const AssignmentKey& key, int a, int b) const {
     const StagedAssignment* differences = finished_differences(key);
     return differences && pair_open(key, *differences, row_of(key, a), row_of(key, b));
 }
 
 // The stages of a key, kept or begun; nothing when its assignment is too large.
-BracketSearch::StagedAssignment* BracketSearch::staged_assignment(const AssignmentKey& key) {
+BracketBounds::StagedAssignment* BracketBounds::staged_assignment(const AssignmentKey& key) {
     if (__builtin_popcountll(key.free) + key.floats_left > MOST_ASSIGNED) return nullptr;
     const auto kept = assignments_.find(key);
     if (kept != assignments_.end()) return &kept->second;
@@ -661,7 +544,7 @@ BracketSearch::StagedAssignment* BracketSearch::staged_assignment(const Assignme
 }
 
 // The stages of a key, all worked out; nothing when it has no assignment.
-BracketSearch::StagedAssignment* BracketSearch::staged_to_the_end(const AssignmentKey& key) {
+BracketBounds::StagedAssignment* BracketBounds::staged_to_the_end(const AssignmentKey& key) {
     StagedAssignment* staged = staged_assignment(key);
     if (!staged) return nullptr;
     AssignmentCells cells;
@@ -675,7 +558,7 @@ BracketSearch::StagedAssignment* BracketSearch::staged_to_the_end(const Assignme
 
 // The differences' stages of a key, all worked out: where they reach the best's,
 // their open cells hold every completion that can still beat it.
-const BracketSearch::StagedAssignment* BracketSearch::finished_differences(AssignmentKey key) const {
+const BracketBounds::StagedAssignment* BracketBounds::finished_differences(AssignmentKey key) const {
     key.chain = DIFFERENCES;
     for (const auto* kept : {&assignments_, &earlier_assignments_}) {
         const auto found = kept->find(key);
@@ -687,14 +570,14 @@ const BracketSearch::StagedAssignment* BracketSearch::finished_differences(Assig
 // Whether the free players of a key are already known to have no assignment, so
 // that no completion is possible: many states of a search are of players who cannot
 // all be placed, and this spares their floors the rest of the work.
-bool BracketSearch::known_unassignable(const AssignmentKey& key) const {
+bool BracketBounds::known_unassignable(const AssignmentKey& key) const {
     const auto kept = assignments_.find(key);
     return kept != assignments_.end() && !kept->second.stages.empty() && !kept->second.stages.front().weight;
 }
 
 // The stage at `index`, worked out (with those before it) if no search has needed it
 // yet; nothing past the last stage.
-const BracketSearch::AssignmentStage* BracketSearch::next_stage(const AssignmentKey& key, StagedAssignment& staged,
+const BracketBounds::AssignmentStage* BracketBounds::next_stage(const AssignmentKey& key, StagedAssignment& staged,
                                                                 AssignmentCells& cells, std::size_t index) {
     while (index >= staged.stages.size() && !staged.finished) {
         if (cells.size == 0) cells = assignment_cells(key);
@@ -730,7 +613,7 @@ const BracketSearch::AssignmentStage* BracketSearch::next_stage(const Assignment
                 RepeatCounts adds{};
                 if (const PairInfo* pair = pair_at(cell))
                     adds = pair_counts(*pair);
-                else if (is_resident(cells.floater_at[cell]))  // an MDP floating on repeats no downfloat
+                else if (w_.is_resident(cells.floater_at[cell]))  // an MDP floating on repeats no downfloat
                     adds = float_counts(cells.floater_at[cell]);
                 return counts_weight(adds);
             });
@@ -773,7 +656,7 @@ const BracketSearch::AssignmentStage* BracketSearch::next_stage(const Assignment
         Assignment start;
         const bool warm = staged.stages.empty() && parent_start(key, staged, start);
         const std::optional<Assignment> least = least_cost_assignment(size, costs, warm ? &start : nullptr);
-        work_ += static_cast<long>(cell_count / CELLS_PER_NODE);
+        w_.work += static_cast<long>(cell_count / CELLS_PER_NODE);
         if (least) {
             stage.weight = least->cost;
             if (staged.stages.empty()) staged.first_duals = *least;
@@ -797,11 +680,11 @@ const BracketSearch::AssignmentStage* BracketSearch::next_stage(const Assignment
 // the cells of a state are those of its parent's, fewer, and weigh the same while
 // the stage's values are the same. Its potentials and the cells it took that are
 // left, as rows and columns of this key.
-bool BracketSearch::parent_start(const AssignmentKey& key, const StagedAssignment& staged, Assignment& start) const {
-    const std::size_t depth = earlier_states_.size();
+bool BracketBounds::parent_start(const AssignmentKey& key, const StagedAssignment& staged, Assignment& start) const {
+    const std::size_t depth = w_.earlier_states.size();
     if (depth == 0 || depth > floor_memo_.size()) return false;
     const FloorMemo& parent = floor_memo_[depth - 1];
-    if (parent.state != earlier_states_[depth - 1]) return false;
+    if (parent.state != w_.earlier_states[depth - 1]) return false;
     AssignmentKey parent_key = parent.differences_key;
     parent_key.chain = key.chain;
     if ((key.free & ~parent_key.free) != 0 || key.floats_left > parent_key.floats_left) return false;
@@ -835,7 +718,7 @@ bool BracketSearch::parent_start(const AssignmentKey& key, const StagedAssignmen
     return true;
 }
 
-BracketSearch::AssignmentCells BracketSearch::assignment_cells(const AssignmentKey& key) {
+BracketBounds::AssignmentCells BracketBounds::assignment_cells(const AssignmentKey& key) {
     std::vector<int> field;
     for (std::uint64_t open = key.free; open; open &= open - 1) field.push_back(__builtin_ctzll(open));
     const int players = static_cast<int>(field.size());
@@ -849,12 +732,12 @@ BracketSearch::AssignmentCells BracketSearch::assignment_cells(const AssignmentK
         const int a = field[row];
         for (int column = row + 1; column < players; ++column) {
             const int b = field[column];
-            if (!may_meet(a, b)) continue;
+            if (!w_.may_meet(a, b)) continue;
             const std::size_t slot = b_.pair_facts(a, b);
             cells.slot_at[row * std::size_t(size) + column] = slot;
             cells.slot_at[column * std::size_t(size) + row] = slot;
         }
-        if (!may_float(a) || (!is_resident(a) && !key.mdps_may_float)) continue;
+        if (!w_.may_float(a) || (!w_.is_resident(a) && !key.mdps_may_float)) continue;
         for (int stand_in = players; stand_in < size; ++stand_in) {
             cells.floater_at[row * std::size_t(size) + stand_in] = a;
             cells.floater_at[stand_in * std::size_t(size) + row] = a;
@@ -866,25 +749,25 @@ BracketSearch::AssignmentCells BracketSearch::assignment_cells(const AssignmentK
 // Whether the floor lies below the best so far but equals it in every component
 // before this one, so that this component's floor may still decide.
 template <class Component>
-bool BracketSearch::tied_before(const PenaltyVector& floor, Component PenaltyVector::*component) const {
-    if (compare(floor, *best_) >= 0) return false;
+bool BracketBounds::tied_before(const PenaltyVector& floor, Component PenaltyVector::*component) const {
+    if (compare(floor, *w_.best) >= 0) return false;
     PenaltyVector beyond = floor;
     if constexpr (std::is_same_v<Component, int>)
         beyond.*component = std::numeric_limits<int>::max() / 2;
     else
         beyond.*component = {std::numeric_limits<double>::max()};
-    return compare(beyond, *best_) > 0;
+    return compare(beyond, *w_.best) > 0;
 }
 
 // ---- Floors of colours, floats and score differences --------------------------------
 
-BracketSearch::ColourMisses BracketSearch::colour_misses(const std::vector<int>& waiting, int still_paired,
+BracketBounds::ColourMisses BracketBounds::colour_misses(const std::vector<int>& waiting, int still_paired,
                                                          const std::vector<std::uint64_t>& free_residents_mask,
                                                          int floats_left) const {
     int forced[2] = {0, 0};        // players: any, strong
     int forced_mdps[2] = {0, 0};   // waiting MDPs
     auto examine = [&](int player, const std::vector<std::uint64_t>& partners) {
-        if (wish_[player] == NO_WISH) return std::make_pair(false, false);
+        if (w_.wish[player] == NO_WISH) return std::make_pair(false, false);
         const std::uint64_t* row = &b_.compatibility[player * b_.words];
         bool any = false, all_same = true, all_strong = true;
         for (std::size_t w = 0; w < b_.words && all_same; ++w) {
@@ -893,15 +776,15 @@ BracketSearch::ColourMisses BracketSearch::colour_misses(const std::vector<int>&
                 const int other = static_cast<int>(w * 64) + __builtin_ctzll(open);
                 open &= open - 1;
                 any = true;
-                if (wish_[other] != wish_[player]) {
+                if (w_.wish[other] != w_.wish[player]) {
                     all_same = false;
                     break;
                 }
-                all_strong &= bool(strong_[other]);
+                all_strong &= bool(w_.strong[other]);
             }
         }
         const bool missed = any && all_same;
-        return std::make_pair(missed, missed && all_strong && strong_[player]);
+        return std::make_pair(missed, missed && all_strong && w_.strong[player]);
     };
     for (int mdp : waiting) {
         const auto [missed, strong] = examine(mdp, free_residents_mask);
@@ -911,9 +794,9 @@ BracketSearch::ColourMisses BracketSearch::colour_misses(const std::vector<int>&
         forced_mdps[1] += strong;
     }
     if (small_)
-        for (int resident : residents_) {
-            if (!is_free(resident)) continue;
-            const auto [missed, strong] = examine(resident, free_);
+        for (int resident : w_.residents) {
+            if (!w_.is_free(resident)) continue;
+            const auto [missed, strong] = examine(resident, w_.free);
             forced[0] += missed;
             forced[1] += strong;
         }
@@ -930,7 +813,7 @@ BracketSearch::ColourMisses BracketSearch::colour_misses(const std::vector<int>&
 // meet, at best the highest, and so floats down by at least the difference; where
 // every such resident floated up last round (or two rounds back), or he himself
 // floated down, the float is a repeated one.
-void BracketSearch::mdp_pairs_floor(const std::vector<int>& waiting, int still_paired,
+void BracketBounds::mdp_pairs_floor(const std::vector<int>& waiting, int still_paired,
                                     const std::vector<std::uint64_t>& free_residents_mask, PenaltyVector& floor) const {
     if (still_paired <= 0) return;
     struct Waiting {
@@ -947,14 +830,14 @@ void BracketSearch::mdp_pairs_floor(const std::vector<int>& waiting, int still_p
             const std::uint64_t open = row[w] & free_residents_mask[w];
             if (!open) continue;
             if (highest < 0) highest = static_cast<int>(w * 64) + __builtin_ctzll(open);
-            for (int back = 0; back < 2; ++back) escapes[back] |= (open & ~upfloated_[back][w]) != 0;
+            for (int back = 0; back < 2; ++back) escapes[back] |= (open & ~w_.upfloated[back][w]) != 0;
         }
         const double score = b_.players[mdp]->pairing_score();
         if (highest >= 0 && b_.players[highest]->pairing_score() < score) {
             fact.difference = score - b_.players[highest]->pairing_score();
             for (int back = 0; back < 2; ++back) {
                 fact.up[back] = !escapes[back];
-                fact.down[back] = downfloated_[back][mdp];
+                fact.down[back] = w_.downfloated[back][mdp];
             }
         }
         facts.push_back(fact);
@@ -980,7 +863,7 @@ void BracketSearch::mdp_pairs_floor(const std::vector<int>& waiting, int still_p
     auto spare = [&](int back) {
         int spare = 0;
         for (std::size_t w = 0; w < b_.words; ++w)
-            spare += __builtin_popcountll(free_residents_mask[w] & ~upfloated_[back][w]);
+            spare += __builtin_popcountll(free_residents_mask[w] & ~w_.upfloated[back][w]);
         return spare;
     };
     const auto up1 = repeated([](const Waiting& fact) { return fact.up[0]; }, spare(0));
@@ -1000,7 +883,7 @@ void BracketSearch::mdp_pairs_floor(const std::vector<int>& waiting, int still_p
 // players, so past the floats still to come the k-th largest difference is at least
 // the (2k-1)-th largest of those least differences. Nothing when more players can
 // meet nobody than may still float.
-std::optional<std::vector<double>> BracketSearch::spread_differences(const std::vector<int>& waiting,
+std::optional<std::vector<double>> BracketBounds::spread_differences(const std::vector<int>& waiting,
                                                                      int floats_left) const {
     std::vector<double> least;
     int stranded = 0;
@@ -1009,7 +892,7 @@ std::optional<std::vector<double>> BracketSearch::spread_differences(const std::
         const double score = b_.players[player]->pairing_score();
         double best = -1.0;
         for (std::size_t w = 0; w < b_.words; ++w) {
-            std::uint64_t open = row[w] & free_[w] & (residents_only ? resident_bits_[w] : ~std::uint64_t(0));
+            std::uint64_t open = row[w] & w_.free[w] & (residents_only ? w_.resident_bits[w] : ~std::uint64_t(0));
             while (open) {
                 const int other = static_cast<int>(w * 64) + __builtin_ctzll(open);
                 open &= open - 1;
@@ -1021,8 +904,8 @@ std::optional<std::vector<double>> BracketSearch::spread_differences(const std::
         else least.push_back(best);
     };
     for (int mdp : waiting) nearest(mdp, true);
-    for (int resident : residents_)
-        if (is_free(resident)) nearest(resident, false);
+    for (int resident : w_.residents)
+        if (w_.is_free(resident)) nearest(resident, false);
     if (stranded > floats_left) return std::nullopt;
     return pairs_of_least(std::move(least), stranded, floats_left);
 }
@@ -1030,7 +913,7 @@ std::optional<std::vector<double>> BracketSearch::spread_differences(const std::
 // The players' least differences, `stranded` players (who meet nobody) left out:
 // past the floats still to come, each pair holds two of them, so its difference is at
 // least every other one of the rest, largest first.
-std::vector<double> BracketSearch::pairs_of_least(std::vector<double> least, int stranded, int floats_left) {
+std::vector<double> BracketBounds::pairs_of_least(std::vector<double> least, int stranded, int floats_left) {
     std::sort(least.begin(), least.end(), std::greater<>());
     std::vector<double> pairs;
     for (std::size_t at = static_cast<std::size_t>(std::max(0, floats_left - stranded));
@@ -1048,8 +931,8 @@ std::vector<double> BracketSearch::pairs_of_least(std::vector<double> least, int
 // moved down, or above the last one moved up, a side is still open until all `k`
 // are chosen. Asked only of a long walk, as a short one pays more for it than it
 // spares.
-bool BracketSearch::split_may_pair(const std::vector<char>& moved, int k, bool choosing_up) {
-    if (!split_check_ || nodes_ < CHECKS_AFTER_NODES) return true;
+bool BracketBounds::split_may_pair(const std::vector<char>& moved, int k, bool choosing_up) {
+    if (!split_check_ || w_.nodes < CHECKS_AFTER_NODES) return true;
     const std::vector<int>& players = *split_check_->players;
     const int size = static_cast<int>(players.size());
     const int upper = split_check_->upper;
@@ -1063,12 +946,12 @@ bool BracketSearch::split_may_pair(const std::vector<char>& moved, int k, bool c
             boundary = choosing_up ? std::max(boundary, i) : std::min(boundary, i);
         }
     }
-    if (split_check_->bests != bests_) {
+    if (split_check_->bests != w_.bests) {
         split_check_->known.clear();
-        split_check_->bests = bests_;
+        split_check_->bests = w_.bests;
         split_check_->floor = completion_floor();
     }
-    if (best_ && !split_check_->floor) return false;
+    if (w_.best && !split_check_->floor) return false;
     const auto known = split_check_->known.find(key);
     if (known != split_check_->known.end()) return known->second;
     const bool complete = chosen == k;
@@ -1085,10 +968,10 @@ bool BracketSearch::split_may_pair(const std::vector<char>& moved, int k, bool c
     };
     const int floats = size - 2 * upper;
     bool pairs = has_perfect_matching(size + floats, [&](int a, int b) {
-        if (b >= size) return a < size && side[a] != S1 && may_float(players[a]);
+        if (b >= size) return a < size && side[a] != S1 && w_.may_float(players[a]);
         return across(a, b);
     });
-    if (pairs && best_ && spread_residents_) {
+    if (pairs && w_.best && spread_residents_) {
         // Each player pairs by no less than his least difference to one he may still
         // meet; past the floats, each pair holds two of them (as for the whole bracket).
         std::vector<double> least;
@@ -1103,13 +986,13 @@ bool BracketSearch::split_may_pair(const std::vector<char>& moved, int k, bool c
             if (nearest >= 0) least.push_back(nearest);
         }
         PenaltyVector floor = *split_check_->floor;
-        std::vector<double> differences = totals_.vector(f_).c7_pairs;
+        std::vector<double> differences = w_.totals.vector(f_).c7_pairs;
         const int stranded = size - static_cast<int>(least.size());
         const std::vector<double> more = pairs_of_least(std::move(least), stranded, floats);
         differences.insert(differences.end(), more.begin(), more.end());
         std::sort(differences.begin(), differences.end(), std::greater<>());
         if (compare_sequences(differences, floor.c7_pairs) > 0) floor.c7_pairs = std::move(differences);
-        pairs = compare(floor, *best_) < 0;
+        pairs = compare(floor, *w_.best) < 0;
     }
     return split_check_->known[key] = pairs;
 }
@@ -1118,19 +1001,19 @@ bool BracketSearch::split_may_pair(const std::vector<char>& moved, int k, bool c
 // than the best candidate does: the MDPs moved down float, and so do those of the
 // limbo not moved up, at best all but the highest `still_up` of them, and the
 // lowest residents to make up the downfloaters.
-bool BracketSearch::limbo_loses(int upper, const std::vector<char>& moved, int still_up) const {
-    if (!best_) return false;
-    const int size = static_cast<int>(mdps_.size());
+bool BracketBounds::limbo_loses(int upper, const std::vector<char>& moved, int still_up) const {
+    if (!w_.best) return false;
+    const int size = static_cast<int>(w_.mdps.size());
     std::vector<double> scores;
     for (int i = 0; i < size; ++i) {
         const bool floats = i < upper ? bool(moved[i]) : !moved[i] && still_up-- <= 0;
-        if (floats) scores.push_back(b_.players[mdps_[i]]->pairing_score());
+        if (floats) scores.push_back(b_.players[w_.mdps[i]]->pairing_score());
     }
     int resident_floats = f_ - (size - upper);
-    for (auto at = residents_.rbegin(); at != residents_.rend() && resident_floats > 0; ++at, --resident_floats)
+    for (auto at = w_.residents.rbegin(); at != w_.residents.rend() && resident_floats > 0; ++at, --resident_floats)
         scores.push_back(b_.players[*at]->pairing_score());
     std::sort(scores.begin(), scores.end(), std::greater<>());
-    return compare_sequences(scores, best_->c7) > 0;
+    return compare_sequences(scores, w_.best->c7) > 0;
 }
 
 }  // namespace quorvane

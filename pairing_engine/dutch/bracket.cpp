@@ -1,4 +1,4 @@
-#include "pairing_engine/dutch_bracket.h"
+#include "pairing_engine/dutch/bracket.h"
 
 #include "pairing_engine/colours.h"
 

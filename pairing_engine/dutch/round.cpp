@@ -1,8 +1,10 @@
 // The Dutch round driver: the brackets paired from the top score down, each from its
 // candidates best first, backtracking where the rest of the round cannot be paired;
 // the pairing-allocated bye of an odd field.
-#include "pairing_engine/dutch.h"
+#include "pairing_engine/dutch/dutch.h"
 
+#include "pairing_engine/errors.h"
+#include "pairing_engine/json_read.h"
 #include "pairing_engine/matching.h"
 
 #include <algorithm>
@@ -53,8 +55,8 @@ class RoundPairing {
 public:
     // With `bye`, the field is odd and the last bracket leaves one player over, who
     // must be allowed the pairing-allocated bye (C2).
-    RoundPairing(const Players& players, const DutchContext& context, bool bye)
-        : context_(context), ranked_(players), bye_(bye) {
+    RoundPairing(const Players& players, const DutchContext& context, bool bye, int budget)
+        : context_(context), ranked_(players), bye_(bye), budget_(budget) {
         std::stable_sort(ranked_.begin(), ranked_.end(), ranks_before);
         facts_.reserve(ranked_.size());
         for (std::size_t i = 0; i < ranked_.size(); ++i) {
@@ -77,6 +79,8 @@ public:
     }
 
     const PlayerState* bye_player() const { return bye_player_; }
+    // Whether a bracket search or the round's count of attempts ran out on the way.
+    bool budget_spent() const { return budget_spent_; }
 
 private:
     int groups() const { return static_cast<int>(group_starts_.size()) - 1; }
@@ -311,7 +315,7 @@ private:
         }
 
         BracketCandidates candidates(bracket, mdp_ids, context_, targets, nullptr,
-                                     CANDIDATES_PER_BRACKET, SEARCH_BUDGET, outlook);
+                                     CANDIDATES_PER_BRACKET, budget_, outlook);
         const Candidate* candidate = candidates.next();
         // A.9: when the bracket's own best pairing leaves a rest that cannot be paired,
         // it is the penultimate bracket. Above the last bracket that route is this one.
@@ -324,14 +328,14 @@ private:
             collapsing_ = false;
         }
         for (; candidate; candidate = candidates.next()) {
-            if (attempts_left_ == 0) break;
-            --attempts_left_;
+            if (!take_attempt()) break;
             if (auto below = solve(group + 1, candidate->downfloaters)) {
                 Boards boards = candidate->pairs;
                 boards.insert(boards.end(), below->begin(), below->end());
                 return boards;
             }
         }
+        budget_spent_ |= candidates.budget_spent();
         return fail();
     }
 
@@ -343,9 +347,10 @@ private:
         if (pairs_whole(bracket, mdp_ids)) return !completable(group + 1, {});
         outlook.rest_pairable = nullptr;
         BracketCandidates unrestricted(std::move(bracket), std::move(mdp_ids), context_,
-                                       std::move(targets), nullptr, 1, SEARCH_BUDGET,
+                                       std::move(targets), nullptr, 1, budget_,
                                        std::move(outlook));
         const Candidate* best = unrestricted.next();
+        budget_spent_ |= unrestricted.budget_spent();
         return best && !completable(group + 1, best->downfloaters);
     }
 
@@ -370,11 +375,11 @@ private:
         completion.below = outlook.below;
         completion.bye_below = outlook.bye_below;
         BracketCandidates candidates(std::move(bracket), std::move(mdp_ids), context_,
-                                     std::move(targets), nullptr, 1, SEARCH_BUDGET,
+                                     std::move(targets), nullptr, 1, budget_,
                                      std::move(completion));
         const Candidate* candidate = candidates.next();
-        if (!candidate || attempts_left_ == 0) return std::nullopt;
-        --attempts_left_;
+        budget_spent_ |= candidates.budget_spent();
+        if (!candidate || !take_attempt()) return std::nullopt;
         std::optional<Boards> below = pair_last(group + 1, candidate->downfloaters);
         if (!below) return std::nullopt;
         Boards boards = candidate->pairs;
@@ -393,12 +398,23 @@ private:
         if (bye_) may_float = [this](const PlayerState& player) { return context_.may_receive_bye(player); };
         // Nothing below it falls back on a spare: its best alone is asked for.
         BracketCandidates candidates(std::move(bracket), std::move(mdp_ids), context_, {bye_ ? 1 : 0},
-                                     std::move(may_float), 1);
+                                     std::move(may_float), 1, budget_);
         const Candidate* candidate = candidates.next();
-        if (!candidate || attempts_left_ == 0) return std::nullopt;
-        --attempts_left_;
+        budget_spent_ |= candidates.budget_spent();
+        if (!candidate || !take_attempt()) return std::nullopt;
         if (bye_) bye_player_ = candidate->downfloaters.front();
         return candidate->pairs;
+    }
+
+    // Counts one bracket candidate tried; false, with the budget marked spent, when the
+    // round's attempts are used up.
+    bool take_attempt() {
+        if (attempts_left_ == 0) {
+            budget_spent_ = true;
+            return false;
+        }
+        --attempts_left_;
+        return true;
     }
 
     static constexpr int BYE = -1;  // the bye's place in a completability field
@@ -410,6 +426,8 @@ private:
     const DutchContext& context_;
     Players ranked_;
     bool bye_;
+    int budget_;  // of each bracket search
+    bool budget_spent_ = false;
     const PlayerState* bye_player_ = nullptr;
     std::vector<CompatibilityFacts> facts_;
     std::vector<std::uint64_t> compatibility_known_, compatibility_;  // bit per pair of ranks
@@ -426,8 +444,15 @@ private:
 
 }  // namespace
 
-std::optional<Boards> pair_round(const Players& players, const DutchContext& context) {
-    return RoundPairing(players, context, false).run();
+RoundBoards pair_round(const Players& players, const DutchContext& context, int budget) {
+    RoundPairing pairing(players, context, false, budget);
+    std::optional<Boards> boards = pairing.run();
+    return {std::move(boards), pairing.budget_spent()};
+}
+
+int search_budget(const Json& tournament_info) {
+    const long long budget = int_or(tournament_info, SEARCH_BUDGET_KEY, SEARCH_BUDGET);
+    return budget >= 1 && budget <= std::numeric_limits<int>::max() ? static_cast<int>(budget) : SEARCH_BUDGET;
 }
 
 Json _emit(const std::optional<Boards>& boards, const PlayerState* bye) {
@@ -444,8 +469,9 @@ namespace {
 // The first player in `order` whose absence lets the others be paired, with their boards.
 // Only a player whom some maximum matching of the field (under C1 and C3) leaves over
 // can be left out with a perfect matching of the rest, so only those are tried.
+// `budget_spent` is set when a budget ran out while the others were paired.
 std::optional<std::pair<const PlayerState*, Boards>> first_workable_bye(
-    const Players& order, const Players& active, const DutchContext& context) {
+    const Players& order, const Players& active, const DutchContext& context, int budget, bool& budget_spent) {
     std::vector<CompatibilityFacts> facts;
     facts.reserve(active.size());
     for (const PlayerState* player : active) facts.push_back(compatibility_facts(*player, context));
@@ -462,7 +488,9 @@ std::optional<std::pair<const PlayerState*, Boards>> first_workable_bye(
         others.reserve(active.size() - 1);
         for (const PlayerState* player : active)
             if (player != bye) others.push_back(player);
-        if (auto boards = pair_round(others, context)) return std::make_pair(bye, std::move(*boards));
+        RoundBoards round = pair_round(others, context, budget);
+        budget_spent |= round.budget_spent;
+        if (round.boards) return std::make_pair(bye, std::move(*round.boards));
     }
     return std::nullopt;
 }
@@ -500,21 +528,28 @@ Json swiss_dutch(const Json& tournament_info, StateMap& states, int round_no) {
     for (const PlayerState* player : active_states(std::as_const(states))) active.push_back(player);
     if (active.size() < 2) return Json::array();
     DutchContext context = dutch_context(tournament_info, round_no);
+    const int budget = search_budget(tournament_info);
 
-    if (active.size() % 2 == 0) return _emit(pair_round(active, context), nullptr);
+    if (active.size() % 2 == 0) {
+        RoundBoards round = pair_round(active, context, budget);
+        if (!round.boards && round.budget_spent) throw SearchBudgetExhausted(round_no);
+        return _emit(round.boards, nullptr);
+    }
     if (context.rules.from_2025())
         if (const std::optional<double> score = lowest_bye_score(active, context)) context.bye_score_limit = *score;
 
     // The bye goes to a player of the last bracket left over as its downfloater (C5, C9).
-    RoundPairing with_bye(active, context, true);
+    RoundPairing with_bye(active, context, true, budget);
     if (auto boards = with_bye.run()) return _emit(boards, with_bye.bye_player());
+    bool budget_spent = with_bye.budget_spent();
     // Nobody eligible lets the round be paired: the lowest ranked who does gets it.
     Players lowest_first = active;
     std::stable_sort(lowest_first.begin(), lowest_first.end(), [](const PlayerState* a, const PlayerState* b) {
         if (a->pairing_score() != b->pairing_score()) return a->pairing_score() < b->pairing_score();
         return a->tpn > b->tpn;
     });
-    const auto paired = first_workable_bye(lowest_first, active, context);
+    const auto paired = first_workable_bye(lowest_first, active, context, budget, budget_spent);
+    if (!paired && budget_spent) throw SearchBudgetExhausted(round_no);
     if (!paired) return Json::array();
     return _emit(paired->second, paired->first);
 }
