@@ -79,6 +79,8 @@ QString install(const QString& code, QCoreApplication* app, bool remember) {
 
 QString current() { return active_code(); }
 
+translations::Words report_words() { return translations::Words(active_code().toStdString()); }
+
 bool is_supported(const QString& code) {
     for (const Language& language : LANGUAGES)
         if (code == QLatin1String(language.code)) return true;

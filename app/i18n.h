@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include "translations/words.h"
+
 #include <string>
 
 namespace quorvane::i18n {
@@ -54,6 +56,9 @@ bool is_supported(const QString& code);
 QString preferred_language();
 // The name shown for a code, or the code itself.
 QString language_name(const QString& code);
+
+// The active language's words, for the reports built without Qt.
+translations::Words report_words();
 
 // `text` in the active language.
 QString tr(const char* text, const char* disambiguation = nullptr, int n = -1);

@@ -3,6 +3,7 @@
 #include "help/application_help.h"
 #include "app/i18n.h"
 #include "app/main_window.h"
+#include "app/recent_files.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/theme/theme.h"
@@ -65,7 +66,14 @@ int main(int argc, char** argv) {
 
     FirstRun flow;
     QObject::connect(&instance, &SingleInstance::arguments_received, &flow, &FirstRun::open_handed_over);
-    if (auto tournament = tournament_from_arguments(QApplication::arguments().mid(1))) {
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::optional<Tournament> tournament = tournament_from_arguments(arguments);
+    // Without a file named, the last tournament comes back when the arbiter asked for it.
+    const bool names_a_file = std::any_of(arguments.begin(), arguments.end(),
+                                          [](const QString& argument) { return !argument.startsWith('-'); });
+    if (!tournament && !names_a_file)
+        tournament = recent::tournament_to_reopen();
+    if (tournament) {
         flow.show_main(*tournament);
         warn_of_inconsistencies(flow.main_window(), *tournament);
     } else

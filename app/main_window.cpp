@@ -1,18 +1,19 @@
 #include "app/main_window.h"
 
-#include "app/views/crosstable_view.h"
-#include "app/export.h"
-#include "formats/export_documents.h"
-#include "app/i18n.h"
-#include "app/views/pairing_view.h"
-#include "app/views/players_view.h"
-#include "app/publishing_tools.h"
-#include "app/views/rounds_view.h"
-#include "app/selection_window.h"
+#include "app/dialogs/print_choice.h"
 #include "app/dialogs/settings_dialog.h"
-#include "app/views/standings_view.h"
+#include "app/export.h"
+#include "app/i18n.h"
+#include "app/publishing_tools.h"
+#include "app/recent_files.h"
+#include "app/selection_window.h"
 #include "app/theme/theme.h"
 #include "app/tournament_setup_window.h"
+#include "app/views/crosstable_view.h"
+#include "app/views/pairing_view.h"
+#include "app/views/players_view.h"
+#include "app/views/rounds_view.h"
+#include "app/views/standings_view.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/open_action.h"
 #include "app/widgets/resources.h"
@@ -22,6 +23,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QUiLoader>
@@ -87,7 +90,7 @@ QMap<QString, ToolbarTexts> toolbar_texts() {
         {"Rounds", {i18n::tr("Rounds"), i18n::tr("Rounds played, and corrections")}},
         {"Pairing", {i18n::tr("Pair next round"), i18n::tr("Pair the next round")}},
         {"Settings", {i18n::tr("Settings"), i18n::tr("Tournament settings")}},
-        {"Print", {i18n::tr("Print"), i18n::tr("Print the standings and cross-table")}},
+        {"Print", {i18n::tr("Print"), i18n::tr("Print one report: the one this view shows, or another")}},
     };
 }
 
@@ -161,6 +164,8 @@ void Ui::build_toolbar() {
         _toolbar_buttons.append(button);
         if (SECONDARY_BUTTONS.contains(entry.name))
             _toolbar_secondary.insert(button);
+        if (QString(entry.name) == "Open")
+            build_recent_files_button(layout);
     }
     build_undo_buttons(findChild<QHBoxLayout*>("horizontalLayout"));
     auto* last_group = findChild<QHBoxLayout*>("horizontalLayout_3");
@@ -210,6 +215,43 @@ void Ui::build_undo_buttons(QLayout* layout) {
     addAction(redo_action);
     add_tool_button(layout, "Undo", undo_action, "undo.svg");
     add_tool_button(layout, "Redo", redo_action, "redo.svg");
+}
+
+// A narrow arrow beside Open: the menu of the tournaments opened last.
+void Ui::build_recent_files_button(QLayout* layout) {
+    recent_button_ = new QToolButton(layout->parentWidget());
+    recent_button_->setObjectName("recent_files");
+    recent_button_->setArrowType(Qt::DownArrow);
+    recent_button_->setPopupMode(QToolButton::InstantPopup);
+    recent_button_->setMinimumHeight(30);
+    recent_menu_ = new QMenu(recent_button_);
+    recent_menu_->setObjectName("recent_files_menu");
+    recent_button_->setMenu(recent_menu_);
+    connect(recent_menu_, &QMenu::aboutToShow, this, &Ui::fill_recent_files_menu);
+    layout->addWidget(recent_button_);
+}
+
+// A file no longer where it was is listed greyed with a word; the list can be cleared.
+void Ui::fill_recent_files_menu() {
+    recent_menu_->clear();
+    const QStringList paths = recent::files();
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        QAction* action = recent_menu_->addAction(
+            file.isFile() ? file.fileName() : i18n::fill(i18n::tr("%s — not found"), {file.fileName()}));
+        action->setToolTip(QDir::toNativeSeparators(path));
+        action->setEnabled(file.isFile());
+        connect(action, &QAction::triggered, this, [this, path] { open_recent(path); });
+    }
+    if (paths.isEmpty()) {
+        recent_menu_->addAction(i18n::tr("No tournament opened yet"))->setEnabled(false);
+        return;
+    }
+    recent_menu_->addSeparator();
+    connect(recent_menu_->addAction(i18n::tr("Clear the list")), &QAction::triggered, this, [] {
+        for (const QString& path : recent::files())
+            recent::forget(path);
+    });
 }
 
 // A strip above the content area that says the file is behind, until a save succeeds.
@@ -347,6 +389,8 @@ void Ui::retranslateUi(QMainWindow* window) {
     }
     if (save_banner)
         save_banner->findChild<QPushButton*>("save_banner_button")->setText(i18n::tr("Save as…"));
+    if (recent_button_)
+        recent_button_->setToolTip(i18n::tr("Recent files"));
     if (publishing_tools) publishing_tools->retranslate();
     if (!theme_actions.isEmpty()) {
         for (auto action = theme_actions.begin(); action != theme_actions.end(); ++action)
@@ -383,6 +427,8 @@ void Ui::_on_tournament_ready(const Tournament& tournament) {
     undo_group_->setActiveStack(editor_->undo_stack());
     save_banner->hide();
     publishing_tools->follow(editor_.get());
+    if (!editor_->path().empty())
+        recent::remember(QString::fromStdString(editor_->path()));
     changeEnableOnButtons(true);
     renew_title();
     show_view("players");
@@ -454,6 +500,14 @@ void Ui::open() {
         _on_tournament_ready(*tournament);
 }
 
+void Ui::open_recent(const QString& path) {
+    if (!may_let_go())
+        return;
+    auto [loaded, tournament] = open_path(this, path);
+    if (loaded)
+        _on_tournament_ready(*tournament);
+}
+
 std::optional<QString> Ui::save() {
     if (!editor_)
         return std::nullopt;
@@ -480,6 +534,7 @@ std::optional<QString> Ui::save_as() {
 std::optional<QString> Ui::write_to(const std::string& path) {
     try {
         const std::string written = editor_->save_to(path);
+        recent::remember(QString::fromStdString(written));
         renew_title();
         return QString::fromStdString(written);
     } catch (const std::exception& failure) {
@@ -501,6 +556,7 @@ void Ui::settings() {
     SettingsDialog dialog(this, editor_->tournament());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    recent::set_reopen_last(dialog.reopens_last_tournament());
     editor_->apply([&dialog](Tournament&) { dialog.apply(); });
 }
 
@@ -508,10 +564,10 @@ void Ui::printing() {
     if (!editor_)
         return;
     const Tournament& tournament = editor_->tournament();
-    const std::string name = text_or(member(tournament.get_info(), "name"), "");
-    const std::string html = build_html(tournament, {"standings", "crosstable", "colours"});
-    print_html(this, QString::fromStdString(html),
-               name.empty() ? QStringLiteral("Tournament") : QString::fromStdString(name));
+    const std::optional<std::string> report = choose_report(this, tournament, report_of_view(current_view_, tournament));
+    if (!report)
+        return;
+    print_html(this, printed_document(tournament, *report), printed_title(tournament, *report));
 }
 
 bool Ui::may_let_go() {
@@ -625,8 +681,15 @@ void Ui::resizeEvent(QResizeEvent* event) {
 }
 
 void Ui::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && !_toolbar_buttons.isEmpty())
+    if (event->type() == QEvent::LanguageChange && !_toolbar_buttons.isEmpty()) {
         retranslateUi(this);
+        // Chosen on another screen (the selection or the wizard): the choice and the view follow.
+        if (combo && combo->currentData().toString() != i18n::current()) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(std::max(0, combo->findData(i18n::current())));
+            show_view(current_view_);
+        }
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -48,6 +48,8 @@ public:
     // ---- Toolbar actions ---------------------------------------------------
     void new_tournament();
     void open();
+    // Opens a file of the recent-files list, asking first as Open does.
+    void open_recent(const QString& path);
     // The path written, or nothing when the user cancelled or the save failed.
     std::optional<QString> save();
     // Asks for a file even when the tournament has one.
@@ -115,6 +117,8 @@ private:
     void build_theme_button(QLayout* layout);
     void build_language_selector(QLayout* layout);
     void build_undo_buttons(QLayout* layout);
+    void build_recent_files_button(QLayout* layout);
+    void fill_recent_files_menu();
     QToolButton* add_tool_button(QLayout* layout, const char* name, QAction* action, const QString& icon);
     void build_save_banner();
     void build_shortcuts();
@@ -137,6 +141,8 @@ private:
     QWidget* content_ = nullptr;        // frame_2
     QBoxLayout* content_layout_ = nullptr;  // horizontalLayout_5
     QActionGroup* theme_group_ = nullptr;
+    QToolButton* recent_button_ = nullptr;  // the arrow beside Open
+    QMenu* recent_menu_ = nullptr;
     QPointer<SelectionWindow> selection_;
     QPointer<TournamentSetupWindow> setup_;
 };

@@ -68,7 +68,7 @@ QString pairing_sheet_with_address(const Tournament& tournament, const QString& 
         QStringLiteral("<p style=\"margin-top:18px\">%s <b>%s</b></p><img width=\"160\" height=\"160\" src=\"data:image/png;base64,%s\">"),
         {i18n::tr("Pairings and results on your phone:").toHtmlEscaped(), address.toHtmlEscaped(),
          QString::fromLatin1(png.toBase64())});
-    QString sheet = QString::fromStdString(pairing_sheet_html(tournament, pairings, round));
+    QString sheet = QString::fromStdString(pairing_sheet_html(tournament, pairings, round, i18n::report_words()));
     sheet.insert(sheet.lastIndexOf(QStringLiteral("</body>")), code);
     return sheet;
 }

@@ -1,8 +1,14 @@
 #include "app/selection_window.h"
 
 #include "app/i18n.h"
+#include "app/recent_files.h"
+#include "app/widgets/language_choice.h"
 #include "app/widgets/open_action.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +24,7 @@ namespace quorvane {
 
 namespace {
 
-// Each item carries its system's key.
+// Each item carries its system's key, each recent file its path.
 constexpr int KEY_ROLE = Qt::UserRole;
 
 }  // namespace
@@ -83,11 +89,57 @@ QWidget* SelectionWindow::build_list_panel() {
     open_button->setFixedHeight(36);
     layout->addWidget(open_button);
 
+    layout->addWidget(new QLabel(i18n::tr("Recent tournaments"), panel));
+    recent_list = new QListWidget(panel);
+    recent_list->setObjectName("recent_list");
+    recent_list->setMaximumHeight(5 * recent_list->fontMetrics().height() + 12);
+    layout->addWidget(recent_list);
+    fill_recent_list();
+    auto* reopen = new QCheckBox(i18n::tr("Open the last tournament at start"), panel);
+    reopen->setObjectName("reopen_last");
+    reopen->setChecked(recent::reopen_last());
+    layout->addWidget(reopen);
+
+    auto* language_row = new QHBoxLayout;
+    language_row->addStretch();
+    language_row->addWidget(language_choice(*this, [this] { retranslate_rest(); }));
+    layout->addLayout(language_row);
+
     connect(system_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current) { _on_current_changed(current); });
     connect(proceed_button, &QPushButton::clicked, this, &SelectionWindow::_on_proceed);
     connect(open_button, &QPushButton::clicked, this, &SelectionWindow::_on_open);
+    connect(recent_list, &QListWidget::itemActivated, this, &SelectionWindow::_on_recent_activated);
+    connect(reopen, &QCheckBox::toggled, this, [](bool checked) { recent::set_reopen_last(checked); });
     return panel;
+}
+
+// A file no longer where it was is listed greyed with a word, and cannot be opened.
+void SelectionWindow::fill_recent_list() {
+    recent_list->clear();
+    const QStringList paths = recent::files();
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(recent_list);
+        item->setData(KEY_ROLE, path);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        if (QFileInfo(path).isFile()) {
+            item->setText(name);
+        } else {
+            item->setText(i18n::fill(i18n::tr("%s — not found"), {name}));
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
+    }
+    if (paths.isEmpty()) {
+        auto* none = new QListWidgetItem(i18n::tr("No tournament opened yet"), recent_list);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    recent_list->setCurrentRow(-1);
+}
+
+void SelectionWindow::retranslate_rest() {
+    fill_recent_list();
+    if (selection) description->setHtml(describe(*selection));
 }
 
 QWidget* SelectionWindow::build_description_panel() {
@@ -121,6 +173,14 @@ void SelectionWindow::_on_proceed() {
 
 void SelectionWindow::_on_open() {
     auto [loaded, tournament] = openAction(this);
+    if (!loaded || !tournament) return;
+    emit tournament_loaded(*tournament);
+    close();
+}
+
+void SelectionWindow::_on_recent_activated(QListWidgetItem* item) {
+    if (!item || !(item->flags() & Qt::ItemIsEnabled)) return;
+    auto [loaded, tournament] = open_path(this, item->data(KEY_ROLE).toString());
     if (!loaded || !tournament) return;
     emit tournament_loaded(*tournament);
     close();

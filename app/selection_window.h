@@ -1,4 +1,5 @@
-// The first screen of a new tournament: pick a pairing system, or open a file.
+// The first screen of a new tournament: pick a pairing system, or open a file,
+// one of the recent ones among them; the language can be changed here too.
 #pragma once
 
 #include "app/pairing_systems.h"
@@ -26,16 +27,21 @@ signals:
 private:
     QWidget* build_list_panel();
     QWidget* build_description_panel();
+    void fill_recent_list();
+    // The description and the recent files, said again after a change of language.
+    void retranslate_rest();
 
     void _on_current_changed(QListWidgetItem* item);
     void _on_proceed();
     void _on_open();
+    void _on_recent_activated(QListWidgetItem* item);
 
     const PairingSystem* selection = nullptr;
 
     QListWidget* system_list = nullptr;
     QTextBrowser* description = nullptr;
     QPushButton* proceed_button = nullptr;
+    QListWidget* recent_list = nullptr;
 };
 
 }  // namespace quorvane

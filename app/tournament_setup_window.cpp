@@ -6,9 +6,10 @@
 #include "pairing_engine/round_robin.h"
 #include "pairing_engine/tiebreaks.h"
 #include "app/player_lookup.h"
-#include "document/seeding.h"
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
+#include "app/widgets/language_choice.h"
+#include "document/seeding.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -41,6 +42,10 @@ constexpr int ACCELERATED_ROUNDS = 2;
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string text_of(const QLineEdit* edit) { return trim(edit->text().toStdString()); }
+
+QString players_entered(std::size_t count) {
+    return i18n::fill(i18n::tr("%s players entered"), {QString::number(count)});
+}
 
 // A control under its label.
 void add_labelled(QVBoxLayout* layout, const QString& label, QWidget* control) {
@@ -103,8 +108,6 @@ void renumber(Json& players) {
 
 TournamentSetupWindow::TournamentSetupWindow(const PairingSystem& system, QWidget* parent)
     : QMainWindow(parent), pairing_system(system), system_key(system.key) {
-    const QString name = system_name(system_key);
-    setWindowTitle(i18n::fill("%s — %s", {i18n::tr("New tournament"), name}));
     setMinimumSize(860, 560);
 
     auto* central = new QWidget(this);
@@ -112,8 +115,7 @@ TournamentSetupWindow::TournamentSetupWindow(const PairingSystem& system, QWidge
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    auto* header = new QLabel(
-        i18n::fill("%s  <b>%s</b>", {i18n::tr("Setting up:").toHtmlEscaped(), name.toHtmlEscaped()}), central);
+    header = new QLabel(central);
     header->setStyleSheet("font-size: 13pt;");
     layout->addWidget(header);
 
@@ -132,10 +134,12 @@ TournamentSetupWindow::TournamentSetupWindow(const PairingSystem& system, QWidge
     start_button->setEnabled(false);
     navigation->addWidget(back_button);
     navigation->addStretch();
+    navigation->addWidget(language_choice(*this, [this] { retranslate_composed_texts(); }));
     navigation->addWidget(start_button);
     layout->addLayout(navigation);
     setCentralWidget(central);
 
+    retranslate_composed_texts();
     connect(back_button, &QPushButton::clicked, this, &TournamentSetupWindow::_on_back);
     connect(start_button, &QPushButton::clicked, this, &TournamentSetupWindow::_on_start);
     connect(name_edit, &QLineEdit::textChanged, this, &TournamentSetupWindow::_refresh_start_btn);
@@ -180,7 +184,7 @@ QWidget* TournamentSetupWindow::build_details_panel() {
     rounds_hint->setStyleSheet("color: palette(mid);");
     layout->addWidget(rounds_hint);
 
-    auto* system_edit = new QLineEdit(system_name(system_key), panel);
+    system_edit = new QLineEdit(system_name(system_key), panel);
     system_edit->setEnabled(false);
     add_labelled(layout, i18n::tr("Pairing system"), system_edit);
 
@@ -374,6 +378,15 @@ void TournamentSetupWindow::_refresh_rounds_hint() {
                                     {QString::number(count), QString::number(*fixed)}));
 }
 
+void TournamentSetupWindow::retranslate_composed_texts() {
+    const QString name = system_name(system_key);
+    setWindowTitle(i18n::fill("%s — %s", {i18n::tr("New tournament"), name}));
+    header->setText(i18n::fill("%s  <b>%s</b>", {i18n::tr("Setting up:").toHtmlEscaped(), name.toHtmlEscaped()}));
+    if (system_edit) system_edit->setText(name);
+    if (count_label) count_label->setText(players_entered(_players.size()));
+    if (rounds_hint) _refresh_rounds_hint();
+}
+
 void TournamentSetupWindow::_refresh_start_btn() {
     start_button->setEnabled(!text_of(name_edit).empty() && _players.size() >= 2);
     _refresh_rounds_hint();
@@ -434,7 +447,7 @@ void TournamentSetupWindow::_refresh_table() {
         connect(remove_button, &QPushButton::clicked, this, [this, row] { _remove_player(row); });
         table->setCellWidget(row, remove_column, remove_button);
     }
-    count_label->setText(i18n::fill(i18n::tr("%s players entered"), {QString::number(_players.size())}));
+    count_label->setText(players_entered(_players.size()));
 }
 
 bool TournamentSetupWindow::teams_are_valid() const {

@@ -59,6 +59,9 @@ private:
     QWidget* build_player_form();
     QWidget* build_list_column();
 
+    // The title, heading, system, count and hint, which are built from parts: said
+    // again after a change of language, which the other texts follow in place.
+    void retranslate_composed_texts();
     void _refresh_rounds_hint();
     void _refresh_start_btn();
     void _add_player();
@@ -77,6 +80,8 @@ private:
     std::string system_key;
     Json _players = Json::array();
 
+    QLabel* header = nullptr;
+    QLineEdit* system_edit = nullptr;
     QLineEdit* name_edit = nullptr;
     QLineEdit* location_edit = nullptr;
     QDateEdit* date_edit = nullptr;

@@ -61,13 +61,13 @@ void BM_crosstable(benchmark::State& state) {
 void BM_html_report(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            quorvane::build_html(bench_tournament(), {"standings", "crosstable", "colours", "rounds"}));
+            quorvane::build_html(bench_tournament(), quorvane::Words("en"), {"standings", "crosstable", "colours", "rounds"}));
 }
 
 void BM_csv_reports(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(quorvane::standings_csv(bench_tournament()));
-        benchmark::DoNotOptimize(quorvane::crosstable_csv(bench_tournament()));
+        benchmark::DoNotOptimize(quorvane::standings_csv(bench_tournament(), quorvane::Words("en")));
+        benchmark::DoNotOptimize(quorvane::crosstable_csv(bench_tournament(), quorvane::Words("en")));
     }
 }
 
@@ -79,9 +79,9 @@ void BM_reports_together(benchmark::State& state) {
         benchmark::DoNotOptimize(quorvane::compute_standings(tournament.get_info(), keys));
         benchmark::DoNotOptimize(quorvane::build_crosstable(tournament.get_info()));
         benchmark::DoNotOptimize(
-            quorvane::build_html(tournament, {"standings", "crosstable", "colours", "rounds"}));
-        benchmark::DoNotOptimize(quorvane::standings_csv(tournament));
-        benchmark::DoNotOptimize(quorvane::crosstable_csv(tournament));
+            quorvane::build_html(tournament, quorvane::Words("en"), {"standings", "crosstable", "colours", "rounds"}));
+        benchmark::DoNotOptimize(quorvane::standings_csv(tournament, quorvane::Words("en")));
+        benchmark::DoNotOptimize(quorvane::crosstable_csv(tournament, quorvane::Words("en")));
     }
 }
 

@@ -75,7 +75,7 @@ const std::vector<CommandEntry>& commands() {
         {{"colours", "FILE", "Prints the colour report.",
           "Prints the colour-balance rows (histories, streaks, colour due, byes) as a JSON array.", {}},
          colours},
-        {{"report", "FILE --html OUT [--sections LIST] | FILE --csv KIND OUT [--tiebreak-rules 2024|2026]",
+        {{"report", "FILE --html OUT [--sections LIST] | FILE --csv KIND OUT [--tiebreak-rules 2024|2026] [--lang CODE]",
           "Writes an HTML or CSV report.",
           "Writes the HTML report with the chosen sections in that order, or the standings or the "
           "cross-table as CSV with CR LF line ends. A CSV cell that begins with =, +, - or @ gets a "
@@ -88,7 +88,10 @@ const std::vector<CommandEntry>& commands() {
            {"--csv KIND", "Writes the standings or the crosstable, as KIND says, as CSV to OUT."},
            {"--tiebreak-rules 2024|2026",
             "Computes the tie-breaks by that edition of the FIDE tie-break regulations (2024: as amended "
-            "in 2024; 2026: in force from 1 March 2026) instead of the file's own."}}},
+            "in 2024; 2026: in force from 1 March 2026) instead of the file's own."},
+           {"--lang CODE",
+            "The language of the headings and words of the report: sr, en, de, fr, hu, ro or sk (en when "
+            "not given)."}}},
          report},
         {{"validate", "FILE ROUND.json [--rules 2017|2025]", "Checks a proposed round against the rules.",
           "Checks a proposed round (a list of pairing entries, or a round record) against the "

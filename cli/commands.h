@@ -58,6 +58,9 @@ Json with_rules_option(const Json& tournament_info, const Arguments& arguments);
 std::optional<std::string> tiebreak_rules_option(const Arguments& arguments);
 // The tournament with the edition of "--tiebreak-rules", when given, in place of its own.
 Tournament with_tiebreak_rules_option(Tournament tournament, const Arguments& arguments);
+// The interface language named by "--lang CODE", English without the option; an
+// unknown code throws BadInput.
+std::string language_option(const Arguments& arguments);
 
 // Document commands.
 int resave(const Arguments& arguments);

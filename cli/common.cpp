@@ -4,6 +4,7 @@
 #include "document/json_text.h"
 #include "pairing_engine/dutch/rules.h"
 #include "pairing_engine/tiebreaks.h"
+#include "translations/words.h"
 
 #include <sys/stat.h>
 
@@ -156,6 +157,12 @@ Tournament with_tiebreak_rules_option(Tournament tournament, const Arguments& ar
     if (const std::optional<std::string> edition = tiebreak_rules_option(arguments))
         tournament.set_tiebreak_rules(*edition);
     return tournament;
+}
+
+std::string language_option(const Arguments& arguments) {
+    const std::string language = option_value(arguments, "--lang", "en");
+    if (translations::is_language(language)) return language;
+    throw BadInput{"--lang needs one of " + translations::language_list() + ", not \"" + language + "\"."};
 }
 
 void print_json(const Json& value) {

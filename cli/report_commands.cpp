@@ -41,8 +41,8 @@ std::vector<std::string> tiebreak_keys(const std::string& text) {
 
 constexpr const char* REPORT_USAGE =
     "usage: quorvane-cli report FILE --html OUT [--sections standings,crosstable,colours,rounds,pairings,alphabetical] "
-    "[--tiebreak-rules 2024|2026]\n"
-    "       quorvane-cli report FILE --csv standings|crosstable OUT [--tiebreak-rules 2024|2026]";
+    "[--tiebreak-rules 2024|2026] [--lang CODE]\n"
+    "       quorvane-cli report FILE --csv standings|crosstable OUT [--tiebreak-rules 2024|2026] [--lang CODE]";
 
 }  // namespace
 
@@ -71,7 +71,8 @@ int colours(const Arguments& arguments) {
 }
 
 int report(const Arguments& arguments) {
-    const Arguments files = positional(arguments, {"--html", "--csv", "--sections", "--tiebreak-rules"});
+    const Arguments files = positional(arguments, {"--html", "--csv", "--sections", "--tiebreak-rules", "--lang"});
+    const Words words(language_option(arguments));
     const std::string html_path = option_value(arguments, "--html");
     const std::string csv_kind = option_value(arguments, "--csv");
     if (html_path.empty() == csv_kind.empty()) throw BadInput{REPORT_USAGE};
@@ -83,7 +84,7 @@ int report(const Arguments& arguments) {
         for (const std::string& key : sections)
             if (!find_builder(SECTIONS(), key)) throw BadInput{"unknown section: " + key};
         const Tournament tournament = with_tiebreak_rules_option(load_tournament(files[0]), arguments);
-        write_output(html_path, build_html(tournament, sections));
+        write_output(html_path, build_html(tournament, words, sections));
         return EXIT_OK;
     }
 
@@ -91,7 +92,7 @@ int report(const Arguments& arguments) {
     const ReportBuilder builder = find_builder(CSV_BUILDERS(), csv_kind);
     if (!builder) throw BadInput{"unknown CSV report: " + csv_kind};
     const Tournament tournament = with_tiebreak_rules_option(load_tournament(files[0]), arguments);
-    write_output(files[1], builder(tournament));
+    write_output(files[1], builder(tournament, words));
     return EXIT_OK;
 }
 

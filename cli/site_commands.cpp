@@ -3,7 +3,6 @@
 #include "site/publisher.h"
 #include "site/site_pages.h"
 #include "site/site_server.h"
-#include "site/site_words.h"
 
 #include <csignal>
 #include <ctime>
@@ -12,14 +11,6 @@
 namespace quorvane::cli {
 
 namespace {
-
-std::string language_option(const Arguments& arguments) {
-    const std::string language = option_value(arguments, "--lang", "en");
-    if (site::is_site_language(language)) return language;
-    std::string known;
-    for (const std::string& code : site::site_languages()) known += (known.empty() ? "" : ", ") + code;
-    throw BadInput{"--lang needs one of " + known + ", not \"" + language + "\"."};
-}
 
 int port_option(const Arguments& arguments) {
     const std::string text = option_value(arguments, "--port", std::to_string(site::DEFAULT_SERVER_PORT));

@@ -12,6 +12,8 @@
 
 namespace quorvane {
 
+using translations::fill;
+
 // ---- Text rules -------------------------------------------------------------------
 
 std::string escape_html(const std::string& text) {
@@ -103,11 +105,13 @@ std::string csv_record(const std::vector<std::string>& fields) {
 
 namespace {
 
-const std::string TOURNAMENT = "Tournament";
-
-std::string tournament_name(const Tournament& tournament) {
+std::string tournament_name(const Tournament& tournament, const Words& words) {
     const std::string name = text_or(tournament.get_info(), "name", "");
-    return name.empty() ? TOURNAMENT : name;
+    return name.empty() ? words.tr("Tournament") : name;
+}
+
+std::string round_title(const Tournament& tournament, int round_no, const Words& words) {
+    return fill(words.tr("%s — round %s"), {tournament_name(tournament, words), std::to_string(round_no)});
 }
 
 std::string cell(const char* cls, const std::string& content) {
@@ -116,7 +120,7 @@ std::string cell(const char* cls, const std::string& content) {
 
 std::string header_cells(const std::vector<std::string>& headings) {
     std::string out = "<tr>";
-    for (const std::string& heading : headings) out += "<th>" + heading + "</th>";
+    for (const std::string& heading : headings) out += "<th>" + escape_html(heading) + "</th>";
     return out + "</tr>";
 }
 
@@ -200,22 +204,32 @@ const char* round_cell_class(const CrosstableCell& cell) {
     return "num";
 }
 
-const char* pairing_bye_text(const std::string& kind) {
-    if (kind == BYE_PAB || kind == BYE_FULL) return "bye (1)";
-    if (kind == BYE_HALF) return "bye (\u00bd)";
-    if (kind == BYE_ZERO) return "bye (0)";
-    return "bye";
+std::string pairing_bye_text(const std::string& kind, const Words& words) {
+    if (kind == BYE_PAB || kind == BYE_FULL) return words.tr("bye (1)");
+    if (kind == BYE_HALF) return words.tr("bye (½)");
+    if (kind == BYE_ZERO) return words.tr("bye (0)");
+    return words.tr("bye");
+}
+
+// "absent, bye (½)" for a bye the player asked for.
+std::string bye_text(const std::string& kind, bool absent, const Words& words) {
+    const std::string bye = pairing_bye_text(kind, words);
+    return absent ? fill(words.tr("absent, %s"), {bye}) : bye;
+}
+
+std::string colour_word(char colour, const Words& words) {
+    return colour == 'W' ? words.tr("White") : words.tr("Black");
 }
 
 std::string signed_number(long long value) {
     return (value >= 0 ? "+" : "") + std::to_string(value);
 }
 
-std::string colour_due(const Json& row) {
+std::string colour_due(const Json& row, const Words& words) {
     const std::string preference = text_or(row, "preference", "");
     if (preference.empty()) return "\u2014";
-    return std::string(preference == "W" ? "White" : "Black") + " (" +
-           escape_html(text_or(row, "strength", "")) + ")";
+    const std::string strength = text_or(row, "strength", "");
+    return colour_word(preference == "W" ? 'W' : 'B', words) + " (" + escape_html(words.tr(strength.c_str())) + ")";
 }
 
 }  // namespace
@@ -245,51 +259,57 @@ std::string _document(const std::string& title, const std::string& body) {
            STYLE + "</style></head><body>" + body + "</body></html>";
 }
 
-std::string _header(const Tournament& tournament) {
+std::string _header(const Tournament& tournament, const Words& words) {
     const Json& info = tournament.get_info();
+    const std::string system = text_or(member(info, "pairing_system"), "name", "");
     std::vector<std::string> items;
-    for (const std::string& item : {text_or(info, "location", ""), text_or(info, "date", ""),
-                                    text_or(member(info, "pairing_system"), "name", "")})
+    for (const std::string& item :
+         {text_or(info, "location", ""), text_or(info, "date", ""), system.empty() ? system : words.tr(system.c_str())})
         if (!item.empty()) items.push_back(item);
     const auto planned = to_integer(member(info, "rounds"));
-    items.push_back(std::to_string(tournament.played_rounds()) + " of " +
-                    (planned ? std::to_string(*planned) : std::string("?")) + " rounds played");
+    items.push_back(fill(words.tr("%s of %s rounds played"), {std::to_string(tournament.played_rounds()),
+                                                              planned ? std::to_string(*planned) : std::string("?")}));
     std::string details;
     for (std::size_t i = 0; i < items.size(); ++i) details += (i ? " \u00b7 " : "") + items[i];
-    return "<h1>" + escape_html(tournament_name(tournament)) + "</h1><div class=\"meta\">" +
+    return "<h1>" + escape_html(tournament_name(tournament, words)) + "</h1><div class=\"meta\">" +
            escape_html(details) + "</div>";
 }
 
-std::string build_html(const Tournament& tournament, const std::vector<std::string>& sections) {
-    std::string body = _header(tournament);
+std::string build_html(const Tournament& tournament, const Words& words, const std::vector<std::string>& sections) {
+    std::string body = _header(tournament, words);
     for (const std::string& key : sections)
-        if (ReportBuilder builder = find_builder(SECTIONS(), key)) body += builder(tournament);
-    return _document(tournament_name(tournament), body);
+        if (ReportBuilder builder = find_builder(SECTIONS(), key)) body += builder(tournament, words);
+    return _document(tournament_name(tournament, words), body);
 }
 
-std::string pairing_sheet_html(const Tournament& tournament, const Json& pairings, int round_no) {
-    return _document(tournament_name(tournament) + " \u2014 round " + std::to_string(round_no),
-                     _header(tournament) + pairings_section(tournament, pairings, round_no));
+std::string pairing_sheet_html(const Tournament& tournament, const Json& pairings, int round_no, const Words& words) {
+    return _document(round_title(tournament, round_no, words),
+                     _header(tournament, words) + pairings_section(tournament, pairings, round_no, words));
 }
 
-std::string alphabetical_list_html(const Tournament& tournament, const Json& pairings, int round_no) {
-    return _document(tournament_name(tournament) + " \u2014 round " + std::to_string(round_no),
-                     _header(tournament) + alphabetical_section(tournament, pairings, round_no));
+std::string alphabetical_list_html(const Tournament& tournament, const Json& pairings, int round_no,
+                                   const Words& words) {
+    return _document(round_title(tournament, round_no, words),
+                     _header(tournament, words) + alphabetical_section(tournament, pairings, round_no, words));
 }
 
 // ---- Sections -----------------------------------------------------------------------
 
 namespace {
 
-std::string pairing_table(const PlayerNames& names, const Json& pairings, int round_no) {
-    std::string out = "<h2>Round " + std::to_string(round_no) + " \u2014 pairings</h2><table>" +
-                      header_cells({"Board", "White", "Black", "Result"});
+std::string pairings_heading(int round_no, const Words& words) {
+    return "<h2>" + escape_html(fill(words.tr("Round %s — pairings"), {std::to_string(round_no)})) + "</h2>";
+}
+
+std::string pairing_table(const PlayerNames& names, const Json& pairings, int round_no, const Words& words) {
+    std::string out = pairings_heading(round_no, words) + "<table>" +
+                      header_cells({words.tr("Board"), words.tr("White"), words.tr("Black"), words.tr("Result")});
     int board = 0;
     for (const Json& entry : list_or_empty(pairings)) {
         if (!entry.is_object()) continue;  // the replay skips such entries too
         if (auto kind = bye_type_of(entry)) {
             out += "<tr>" + cell("num", "\u2014") + cell("name", escape_html(names.of(bye_player_of(entry), "?"))) +
-                   "<td class=\"bye\" colspan=\"2\">" + pairing_bye_text(*kind) + "</td></tr>";
+                   "<td class=\"bye\" colspan=\"2\">" + escape_html(pairing_bye_text(*kind, words)) + "</td></tr>";
             continue;
         }
         const Json& white = member(entry, "white_id");
@@ -338,10 +358,8 @@ private:
     int round_no_;
 };
 
-// "absent, bye (½)" for a bye the player asked for, "bye (1)" and so on for the others.
-std::string bye_row_text(const Json& info, const Json& entry, int round_no) {
-    const std::string kind = bye_type_of(entry).value_or("");
-    return (is_requested_absence(info, entry, round_no) ? "absent, " : "") + std::string(pairing_bye_text(kind));
+std::string bye_row_text(const Json& info, const Json& entry, int round_no, const Words& words) {
+    return bye_text(bye_type_of(entry).value_or(""), is_requested_absence(info, entry, round_no), words);
 }
 
 // The round a tournament-wide pairing section shows: the one being entered, else the last recorded.
@@ -353,19 +371,19 @@ std::pair<Json, int> latest_round(const Tournament& tournament) {
     return {member(last, "pairings"), static_cast<int>(int_or(last, "round", 0))};
 }
 
-std::string latest_pairings_section(const Tournament& tournament) {
+std::string latest_pairings_section(const Tournament& tournament, const Words& words) {
     const auto [pairings, round_no] = latest_round(tournament);
-    return round_no > 0 ? pairings_section(tournament, pairings, round_no) : std::string();
+    return round_no > 0 ? pairings_section(tournament, pairings, round_no, words) : std::string();
 }
 
-std::string latest_alphabetical_section(const Tournament& tournament) {
+std::string latest_alphabetical_section(const Tournament& tournament, const Words& words) {
     const auto [pairings, round_no] = latest_round(tournament);
-    return round_no > 0 ? alphabetical_section(tournament, pairings, round_no) : std::string();
+    return round_no > 0 ? alphabetical_section(tournament, pairings, round_no, words) : std::string();
 }
 
 }  // namespace
 
-std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no) {
+std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no, const Words& words) {
     const Json& info = tournament.get_info();
     const SheetPlayers players(tournament, round_no);
     std::string boards;
@@ -379,7 +397,7 @@ std::string pairings_section(const Tournament& tournament, const Json& pairings,
             std::string& rows = is_requested_absence(info, entry, round_no) ? absent : byes;
             rows += "<tr>" + cell("num", "\u2014") + players.number(id) + players.rating(id) +
                     players.name(id, "?") + players.points(id) + "<td class=\"bye\" colspan=\"5\">" +
-                    bye_row_text(info, entry, round_no) + "</td></tr>";
+                    escape_html(bye_row_text(info, entry, round_no, words)) + "</td></tr>";
             continue;
         }
         const Json& white = member(entry, "white_id");
@@ -390,16 +408,24 @@ std::string pairings_section(const Tournament& tournament, const Json& pairings,
                   players.points(black) +
                   players.name(black, text_or(black, "")) + players.rating(black) + players.number(black) + "</tr>";
     }
-    return "<h2>Round " + std::to_string(round_no) + " \u2014 pairings</h2><table>" +
-           header_cells({"Board", "No.", "Rtg", "White", "Pts", "Result", "Pts", "Black", "Rtg", "No."}) + boards +
-           byes + absent + "</table>";
+    const std::string number = words.tr("No.");
+    const std::string rating = words.tr("Rtg");
+    const std::string points = words.tr("Pts");
+    return pairings_heading(round_no, words) + "<table>" +
+           header_cells({words.tr("Board"), number, rating, words.tr("White"), points, words.tr("Result"), points,
+                         words.tr("Black"), rating, number}) +
+           boards + byes + absent + "</table>";
 }
 
-std::string alphabetical_section(const Tournament& tournament, const Json& pairings, int round_no) {
+std::string alphabetical_section(const Tournament& tournament, const Json& pairings, int round_no,
+                                 const Words& words) {
     const Json& info = tournament.get_info();
     const StateMap states = build_states(info);
-    std::string out = "<h2>Round " + std::to_string(round_no) + " \u2014 alphabetical list</h2><table>" +
-                      header_cells({"No.", "Name", "Rtg", "Pts", "Board", "Colour", "Opponent"});
+    std::string out =
+        "<h2>" + escape_html(fill(words.tr("Round %s — alphabetical list"), {std::to_string(round_no)})) +
+        "</h2><table>" +
+        header_cells({words.tr("No."), words.tr("Name"), words.tr("Rtg"), words.tr("Pts"), words.tr("Board"),
+                      words.tr("Colour"), words.tr("Opponent")});
     for (const AlphabeticalLine& line : alphabetical_list(info, states, pairings, round_no)) {
         const PlayerState& player = *line.player;
         out += "<tr>" + cell("num", std::to_string(player.tpn)) + cell("name", escape_html(player.name)) +
@@ -408,13 +434,13 @@ std::string alphabetical_section(const Tournament& tournament, const Json& pairi
         if (line.board > 0) {
             const std::string opponent =
                 line.opponent ? line.opponent->name : std::to_string(line.opponent_id);
-            out += cell("num", std::to_string(line.board)) + cell("num", line.colour == 'W' ? "White" : "Black") +
+            out += cell("num", std::to_string(line.board)) + cell("num", escape_html(colour_word(line.colour, words))) +
                    cell("name", escape_html(opponent));
         } else {
-            const std::string text = !line.bye.empty()
-                                         ? (line.absent ? "absent, " : "") + std::string(pairing_bye_text(line.bye))
-                                         : player.withdrawn ? "withdrawn" : "not paired";
-            out += cell("num", "\u2014") + "<td class=\"bye\" colspan=\"2\">" + text + "</td>";
+            const std::string text = !line.bye.empty() ? bye_text(line.bye, line.absent, words)
+                                     : player.withdrawn ? words.tr("withdrawn")
+                                                        : words.tr("not paired");
+            out += cell("num", "\u2014") + "<td class=\"bye\" colspan=\"2\">" + escape_html(text) + "</td>";
         }
         out += "</tr>";
     }
@@ -427,20 +453,23 @@ std::string points_cell(const StandingsRow& row) {
 }
 
 // The note that explains the mark, under a table that shows it.
-std::string adjustment_note(const std::vector<StandingsRow>& rows) {
+std::string adjustment_note(const std::vector<StandingsRow>& rows, const Words& words) {
     const bool any = std::any_of(rows.begin(), rows.end(), [](const StandingsRow& row) { return row.adjustment; });
     if (!any) return "";
-    return "<div class='footer'>* The points include points the arbiter adjusted: penalties, bonuses or results "
-           "assigned.</div>";
+    return "<div class='footer'>" +
+           escape_html(words.tr("* The points include points the arbiter adjusted: penalties, bonuses or "
+                                "results assigned.")) +
+           "</div>";
 }
 
-std::string standings_section(const Tournament& tournament) {
+std::string standings_section(const Tournament& tournament, const Words& words) {
     const Ranking ranking = ranking_of(tournament);
-    std::vector<std::string> headings = {"#", "Name", "Ttl", "Club", "Rtg", "Pts"};
-    for (const std::string& code : ranking.columns.codes) headings.push_back(escape_html(code));
-    if (ranking.rated) headings.push_back("Rtg+/-");
+    std::vector<std::string> headings = {"#", words.tr("Name"), words.tr("Ttl"), words.tr("Club"), words.tr("Rtg"),
+                                         words.tr("Pts")};
+    for (const std::string& code : ranking.columns.codes) headings.push_back(code);
+    if (ranking.rated) headings.push_back(words.tr("Rtg+/-"));
 
-    std::string out = "<h2>Standings</h2><table>" + header_cells(headings);
+    std::string out = "<h2>" + escape_html(words.tr("Standings")) + "</h2><table>" + header_cells(headings);
     for (const StandingsRow& row : ranking.rows) {
         const PlayerState& player = *row.state;
         out += std::string("<tr class=\"") + (player.withdrawn ? "withdrawn" : "") + "\">";
@@ -451,19 +480,19 @@ std::string standings_section(const Tournament& tournament) {
         if (ranking.rated) out += cell("num", rating_change_text(row));
         out += "</tr>";
     }
-    return out + "</table>" + adjustment_note(ranking.rows);
+    return out + "</table>" + adjustment_note(ranking.rows, words);
 }
 
-std::string crosstable_section(const Tournament& tournament) {
+std::string crosstable_section(const Tournament& tournament, const Words& words) {
     const Ranking ranking = ranking_of(tournament);
     const std::unordered_map<int, int> ranks = ranks_by_id(ranking.rows);
     const int rounds = crosstable_columns(tournament.get_info());
-    std::vector<std::string> headings = {"#", "Name", "Rtg"};
-    for (int round = 1; round <= rounds; ++round) headings.push_back("R" + std::to_string(round));
-    headings.push_back("Pts");
-    for (const std::string& code : ranking.columns.codes) headings.push_back(escape_html(code));
+    std::vector<std::string> headings = {"#", words.tr("Name"), words.tr("Rtg")};
+    for (int round = 1; round <= rounds; ++round) headings.push_back(words.tr("R") + std::to_string(round));
+    headings.push_back(words.tr("Pts"));
+    headings.insert(headings.end(), ranking.columns.codes.begin(), ranking.columns.codes.end());
 
-    std::string out = "<h2>Cross-table</h2><table>" + header_cells(headings);
+    std::string out = "<h2>" + escape_html(words.tr("Cross-table")) + "</h2><table>" + header_cells(headings);
     for (const StandingsRow& row : ranking.rows) {
         const PlayerState& player = *row.state;
         out += "<tr>" + cell("num", std::to_string(row.rank)) + cell("name", escape_html(player.name)) +
@@ -476,14 +505,16 @@ std::string crosstable_section(const Tournament& tournament) {
         for (const std::string& value : tiebreak_values(row, ranking.columns)) out += cell("num", value);
         out += "</tr>";
     }
-    return out + "</table>" + adjustment_note(ranking.rows) +
-           "<div class='footer'>Cell format: opponent rank, colour (w/b, upper case for a "
-           "forfeit), result (1 = win, = draw, 0 = loss).</div>";
+    return out + "</table>" + adjustment_note(ranking.rows, words) + "<div class='footer'>" +
+           escape_html(words.tr("Cell format: opponent rank, colour (w/b, upper case for a forfeit), result "
+                                "(1 = win, = draw, 0 = loss).")) +
+           "</div>";
 }
 
-std::string colours_section(const Tournament& tournament) {
-    std::string out = "<h2>Colour allocation</h2><table>" +
-                      header_cells({"#", "Name", "White", "Black", "Diff", "History", "Due next"});
+std::string colours_section(const Tournament& tournament, const Words& words) {
+    std::vector<std::string> headings = {"#", words.tr("Name"), words.tr("White"), words.tr("Black"),
+                                         words.tr("Diff"), words.tr("History"), words.tr("Due next")};
+    std::string out = "<h2>" + escape_html(words.tr("Colour allocation")) + "</h2><table>" + header_cells(headings);
     for (const Json& row : colour_balance_report(tournament.get_info())) {
         const std::string history = text_or(row, "history", "");
         out += "<tr>" + cell("num", std::to_string(int_or(row, "id", 0))) +
@@ -492,16 +523,16 @@ std::string colours_section(const Tournament& tournament) {
                cell("num", std::to_string(int_or(row, "blacks", 0))) +
                cell("num", signed_number(int_or(row, "difference", 0))) +
                cell("num", history.empty() ? "\u2014" : escape_html(history)) +
-               cell("num", colour_due(row)) + "</tr>";
+               cell("num", colour_due(row, words)) + "</tr>";
     }
     return out + "</table>";
 }
 
-std::string rounds_section(const Tournament& tournament) {
+std::string rounds_section(const Tournament& tournament, const Words& words) {
     const PlayerNames names(tournament);
     std::string out;
     for (const Json& record : list_or_empty(tournament.get_info(), "rounds_played"))
-        out += pairing_table(names, member(record, "pairings"), static_cast<int>(int_or(record, "round", 0)));
+        out += pairing_table(names, member(record, "pairings"), static_cast<int>(int_or(record, "round", 0)), words);
     return out;
 }
 
@@ -519,11 +550,12 @@ const std::vector<std::pair<std::string, ReportBuilder>>& SECTIONS() {
 
 // ---- CSV ------------------------------------------------------------------------------
 
-std::string standings_csv(const Tournament& tournament) {
+std::string standings_csv(const Tournament& tournament, const Words& words) {
     const Ranking ranking = ranking_of(tournament);
-    std::vector<std::string> header = {"Rank", "Name", "Title", "Club", "Rating", "Score"};
+    std::vector<std::string> header = {words.tr("Rank"), words.tr("Name"), words.tr("Title"),
+                                       words.tr("Club"), words.tr("Rating"), words.tr("Score")};
     header.insert(header.end(), ranking.columns.codes.begin(), ranking.columns.codes.end());
-    if (ranking.rated) header.push_back("Rating change");
+    if (ranking.rated) header.push_back(words.tr("Rating change"));
 
     std::string out = csv_record(header);
     for (const StandingsRow& row : ranking.rows) {
@@ -537,13 +569,13 @@ std::string standings_csv(const Tournament& tournament) {
     return out;
 }
 
-std::string crosstable_csv(const Tournament& tournament) {
+std::string crosstable_csv(const Tournament& tournament, const Words& words) {
     const Ranking ranking = ranking_of(tournament);
     const std::unordered_map<int, int> ranks = ranks_by_id(ranking.rows);
     const int rounds = crosstable_columns(tournament.get_info());
-    std::vector<std::string> header = {"Rank", "Name", "Rating"};
-    for (int round = 1; round <= rounds; ++round) header.push_back("R" + std::to_string(round));
-    header.push_back("Score");
+    std::vector<std::string> header = {words.tr("Rank"), words.tr("Name"), words.tr("Rating")};
+    for (int round = 1; round <= rounds; ++round) header.push_back(words.tr("R") + std::to_string(round));
+    header.push_back(words.tr("Score"));
     header.insert(header.end(), ranking.columns.codes.begin(), ranking.columns.codes.end());
 
     std::string out = csv_record(header);

@@ -1,14 +1,17 @@
 // The printed and exported reports: HTML documents and CSV files built from the
-// live tournament. Report texts are fixed English whatever the interface language.
+// live tournament, in the words of one interface language.
 #pragma once
 
 #include "document/tournament.h"
+#include "translations/words.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace quorvane {
+
+using translations::Words;
 
 // ---- Text rules -------------------------------------------------------------------
 
@@ -32,29 +35,31 @@ extern const std::string STYLE;
 
 std::string _document(const std::string& title, const std::string& body);
 // The tournament name as a heading and its details line.
-std::string _header(const Tournament& tournament);
+std::string _header(const Tournament& tournament, const Words& words);
 
 // The report header followed by the named sections; unknown keys are skipped.
-std::string build_html(const Tournament& tournament,
+std::string build_html(const Tournament& tournament, const Words& words,
                        const std::vector<std::string>& sections = {"standings", "crosstable"});
 // One round's pairing sheet.
-std::string pairing_sheet_html(const Tournament& tournament, const Json& pairings, int round_no);
+std::string pairing_sheet_html(const Tournament& tournament, const Json& pairings, int round_no, const Words& words);
 // One round's alphabetical list of players.
-std::string alphabetical_list_html(const Tournament& tournament, const Json& pairings, int round_no);
+std::string alphabetical_list_html(const Tournament& tournament, const Json& pairings, int round_no,
+                                   const Words& words);
 
 // ---- Sections (HTML fragments) ----------------------------------------------------
 
 // The boards with each player's number, rating and points before the round; the
 // pairing-allocated bye, then the players absent at their own request.
-std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no);
+std::string pairings_section(const Tournament& tournament, const Json& pairings, int round_no, const Words& words);
 // Every player by name with his board, colour and opponent, or his bye.
-std::string alphabetical_section(const Tournament& tournament, const Json& pairings, int round_no);
-std::string standings_section(const Tournament& tournament);
-std::string crosstable_section(const Tournament& tournament);
-std::string colours_section(const Tournament& tournament);
-std::string rounds_section(const Tournament& tournament);
+std::string alphabetical_section(const Tournament& tournament, const Json& pairings, int round_no,
+                                 const Words& words);
+std::string standings_section(const Tournament& tournament, const Words& words);
+std::string crosstable_section(const Tournament& tournament, const Words& words);
+std::string colours_section(const Tournament& tournament, const Words& words);
+std::string rounds_section(const Tournament& tournament, const Words& words);
 
-using ReportBuilder = std::string (*)(const Tournament&);
+using ReportBuilder = std::string (*)(const Tournament&, const Words&);
 
 // Section key -> builder: standings, crosstable, colours, rounds, and the latest
 // round's pairings and alphabetical list (the round being entered, else the last one).
@@ -62,8 +67,8 @@ const std::vector<std::pair<std::string, ReportBuilder>>& SECTIONS();
 
 // ---- CSV ------------------------------------------------------------------------------
 
-std::string standings_csv(const Tournament& tournament);
-std::string crosstable_csv(const Tournament& tournament);
+std::string standings_csv(const Tournament& tournament, const Words& words);
+std::string crosstable_csv(const Tournament& tournament, const Words& words);
 
 // Report key -> CSV builder: standings, crosstable.
 const std::vector<std::pair<std::string, ReportBuilder>>& CSV_BUILDERS();

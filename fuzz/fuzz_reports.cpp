@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     colour_balance_report(info);
     std::vector<std::string> sections;
     for (const auto& [key, builder] : SECTIONS()) sections.push_back(key);
-    build_html(*loaded, sections);
-    for (const auto& [key, builder] : CSV_BUILDERS()) builder(*loaded);
+    const Words words("en");
+    build_html(*loaded, words, sections);
+    for (const auto& [key, builder] : CSV_BUILDERS()) builder(*loaded, words);
     const int last_round = loaded->played_rounds();
     if (const Json* record = loaded->round(last_round))
-        pairing_sheet_html(*loaded, list_or_empty(*record, "pairings"), last_round);
+        pairing_sheet_html(*loaded, list_or_empty(*record, "pairings"), last_round, words);
     return 0;
 }

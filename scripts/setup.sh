@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quorvane need.
+# Installs the Debian packages that building, running and testing Quorvane need
+# (poppler-utils: the printing tests read the text of the PDF a print wrote).
 # Only what is missing is installed; run as root or with sudo available.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
     xvfb fonts-dejavu-core
     dpkg-dev desktop-file-utils appstream
     libcpp-httplib-dev libqrencode-dev chromium
+    poppler-utils
 )
 # The browser tests run under node and install their npm packages themselves; a node
 # that came with its own npm is kept.

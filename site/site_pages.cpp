@@ -5,11 +5,14 @@
 #include "site/event_facts.h"
 #include "site/feed.h"
 #include "site/site_assets.h"
-#include "site/site_words.h"
+#include "translations/words.h"
 
 #include <algorithm>
 
 namespace quorvane::site {
+
+using translations::fill;
+using translations::Words;
 
 std::string player_page(int id) { return "player-" + std::to_string(id) + ".html"; }
 

@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Gespielte Runden und Korrekturen"},
     {"Pair the next round", "Die nächste Runde auslosen"},
     {"Tournament settings", "Turniereinstellungen"},
-    {"Print the standings and cross-table", "Tabelle und Kreuztabelle drucken"},
     {"Colour theme", "Farbschema"},
     {"Save tournament", "Turnier speichern"},
     {"Tournament files (*.json *.tmf)", "Turnierdateien (*.json *.tmf)"},
@@ -654,6 +653,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Paarungen und Ergebnisse auf Ihrem Telefon:"},
     {"Print with the pairings…", "Mit den Paarungen drucken…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "%s von %s Runden gespielt"},
+    {"Round %s — pairings", "Runde %s — Paarungen"},
+    {"Round %s — alphabetical list", "Runde %s — alphabetische Liste"},
+    {"History", "Verlauf"},
+    {"Colour allocation", "Farbverteilung"},
+    {"bye (1)", "spielfrei (1)"},
+    {"bye (½)", "spielfrei (½)"},
+    {"bye (0)", "spielfrei (0)"},
+    {"absent, %s", "abwesend, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* Die Punkte enthalten vom Schiedsrichter angepasste Punkte: Strafen, Zuschläge oder zugesprochene Ergebnisse."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Zellenformat: Rang des Gegners, Farbe (w/b, Großbuchstabe bei kampflos), Ergebnis (1 = Sieg, = remis, 0 = Niederlage)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Einen Bericht drucken: den dieser Ansicht oder einen anderen"},
+    {"Which report to print?", "Welchen Bericht drucken?"},
+    {"Pairing sheet", "Paarungsliste"},
+    {"All rounds", "Alle Runden"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Zuletzt geöffnete Turniere"},
+    {"Open the last tournament at start", "Beim Start das letzte Turnier öffnen"},
+    {"%s — not found", "%s — nicht gefunden"},
+    {"No tournament opened yet", "Noch kein Turnier geöffnet"},
+    {"Clear the list", "Liste leeren"},
+    {"Recent files", "Zuletzt geöffnete Dateien"},
 };
 
 CatalogueTable de_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Rondes jouées et corrections"},
     {"Pair the next round", "Apparier la ronde suivante"},
     {"Tournament settings", "Paramètres du tournoi"},
-    {"Print the standings and cross-table", "Imprimer le classement et la grille américaine"},
     {"Colour theme", "Thème de couleurs"},
     {"Save tournament", "Enregistrer le tournoi"},
     {"Tournament files (*.json *.tmf)", "Fichiers de tournoi (*.json *.tmf)"},
@@ -656,6 +655,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Appariements et résultats sur votre téléphone :"},
     {"Print with the pairings…", "Imprimer avec les appariements…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "%s rondes jouées sur %s"},
+    {"Round %s — pairings", "Ronde %s — appariements"},
+    {"Round %s — alphabetical list", "Ronde %s — liste alphabétique"},
+    {"History", "Historique"},
+    {"Colour allocation", "Attribution des couleurs"},
+    {"bye (1)", "exempt (1)"},
+    {"bye (½)", "exempt (½)"},
+    {"bye (0)", "exempt (0)"},
+    {"absent, %s", "absent, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* Les points comprennent des points ajustés par l'arbitre : pénalités, bonus ou résultats attribués."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Format des cases : rang de l'adversaire, couleur (w/b, majuscule pour un forfait), résultat (1 = gain, = nulle, 0 = perte)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Imprimer un rapport : celui de cette vue ou un autre"},
+    {"Which report to print?", "Quel rapport imprimer ?"},
+    {"Pairing sheet", "Feuille d'appariements"},
+    {"All rounds", "Toutes les rondes"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Tournois récents"},
+    {"Open the last tournament at start", "Ouvrir le dernier tournoi au démarrage"},
+    {"%s — not found", "%s — introuvable"},
+    {"No tournament opened yet", "Aucun tournoi ouvert pour l'instant"},
+    {"Clear the list", "Vider la liste"},
+    {"Recent files", "Fichiers récents"},
 };
 
 CatalogueTable fr_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

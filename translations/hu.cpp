@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Lejátszott fordulók és javítások"},
     {"Pair the next round", "A következő forduló párosítása"},
     {"Tournament settings", "A verseny beállításai"},
-    {"Print the standings and cross-table", "Az állás és a kereszttábla nyomtatása"},
     {"Colour theme", "Színséma"},
     {"Save tournament", "Verseny mentése"},
     {"Tournament files (*.json *.tmf)", "Versenyfájlok (*.json *.tmf)"},
@@ -652,6 +651,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Párosítás és eredmények a telefonján:"},
     {"Print with the pairings…", "Nyomtatás a párosítással…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "%s / %s forduló lejátszva"},
+    {"Round %s — pairings", "%s. forduló — párosítás"},
+    {"Round %s — alphabetical list", "%s. forduló — betűrendes lista"},
+    {"History", "Előzmények"},
+    {"Colour allocation", "Színkiosztás"},
+    {"bye (1)", "szabadnap (1)"},
+    {"bye (½)", "szabadnap (½)"},
+    {"bye (0)", "szabadnap (0)"},
+    {"absent, %s", "távol, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* A pontok a versenybíró által módosított pontokat is tartalmazzák: büntetéseket, jóváírásokat vagy megítélt eredményeket."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Cellaformátum: az ellenfél helyezése, szín (w/b, nagybetű játék nélküli eredménynél), eredmény (1 = győzelem, = döntetlen, 0 = vereség)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Egy jelentés nyomtatása: ennek a nézetnek a jelentése vagy egy másik"},
+    {"Which report to print?", "Melyik jelentést nyomtassuk?"},
+    {"Pairing sheet", "Párosítási lap"},
+    {"All rounds", "Minden forduló"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Legutóbbi versenyek"},
+    {"Open the last tournament at start", "Indításkor a legutóbbi verseny megnyitása"},
+    {"%s — not found", "%s — nem található"},
+    {"No tournament opened yet", "Még nem nyitott meg versenyt"},
+    {"Clear the list", "Lista törlése"},
+    {"Recent files", "Legutóbbi fájlok"},
 };
 
 CatalogueTable hu_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Runde jucate și corecturi"},
     {"Pair the next round", "Împerechează runda următoare"},
     {"Tournament settings", "Setările turneului"},
-    {"Print the standings and cross-table", "Tipărește clasamentul și tabelul încrucișat"},
     {"Colour theme", "Temă de culori"},
     {"Save tournament", "Salvare turneu"},
     {"Tournament files (*.json *.tmf)", "Fișiere de turneu (*.json *.tmf)"},
@@ -652,6 +651,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Împerecheri și rezultate pe telefonul dumneavoastră:"},
     {"Print with the pairings…", "Tipărește cu împerecherile…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "%s din %s runde jucate"},
+    {"Round %s — pairings", "Runda %s — perechi"},
+    {"Round %s — alphabetical list", "Runda %s — listă alfabetică"},
+    {"History", "Istoric"},
+    {"Colour allocation", "Alocarea culorilor"},
+    {"bye (1)", "liber (1)"},
+    {"bye (½)", "liber (½)"},
+    {"bye (0)", "liber (0)"},
+    {"absent, %s", "absent, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* Punctele includ puncte ajustate de arbitru: penalizări, bonificații sau rezultate atribuite."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Formatul celulei: locul adversarului, culoarea (w/b, majusculă pentru neprezentare), rezultatul (1 = câștig, = remiză, 0 = pierdere)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Tipărește un raport: cel al acestei vederi sau altul"},
+    {"Which report to print?", "Ce raport să fie tipărit?"},
+    {"Pairing sheet", "Lista perechilor"},
+    {"All rounds", "Toate rundele"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Turnee recente"},
+    {"Open the last tournament at start", "Deschide ultimul turneu la pornire"},
+    {"%s — not found", "%s — negăsit"},
+    {"No tournament opened yet", "Niciun turneu deschis încă"},
+    {"Clear the list", "Golește lista"},
+    {"Recent files", "Fișiere recente"},
 };
 
 CatalogueTable ro_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

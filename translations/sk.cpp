@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Odohrané kolá a opravy"},
     {"Pair the next round", "Vyžrebovať nasledujúce kolo"},
     {"Tournament settings", "Nastavenia turnaja"},
-    {"Print the standings and cross-table", "Vytlačiť poradie a krížovú tabuľku"},
     {"Colour theme", "Farebná téma"},
     {"Save tournament", "Uložiť turnaj"},
     {"Tournament files (*.json *.tmf)", "Súbory turnaja (*.json *.tmf)"},
@@ -651,6 +650,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Párovanie a výsledky vo vašom telefóne:"},
     {"Print with the pairings…", "Tlačiť s párovaním…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "odohraných %s z %s kôl"},
+    {"Round %s — pairings", "%s. kolo — párovanie"},
+    {"Round %s — alphabetical list", "%s. kolo — abecedný zoznam"},
+    {"History", "História"},
+    {"Colour allocation", "Prideľovanie farieb"},
+    {"bye (1)", "voľno (1)"},
+    {"bye (½)", "voľno (½)"},
+    {"bye (0)", "voľno (0)"},
+    {"absent, %s", "neprítomný, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* Body zahŕňajú body upravené rozhodcom: tresty, bonusy alebo pridelené výsledky."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Formát bunky: poradie súpera, farba (w/b, veľké písmeno pri kontumácii), výsledok (1 = výhra, = remíza, 0 = prehra)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Vytlačiť jednu zostavu: tú, ktorú ukazuje tento pohľad, alebo inú"},
+    {"Which report to print?", "Ktorú zostavu vytlačiť?"},
+    {"Pairing sheet", "Zoznam párovania"},
+    {"All rounds", "Všetky kolá"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Nedávne turnaje"},
+    {"Open the last tournament at start", "Pri spustení otvoriť posledný turnaj"},
+    {"%s — not found", "%s — nenájdený"},
+    {"No tournament opened yet", "Zatiaľ nebol otvorený žiadny turnaj"},
+    {"Clear the list", "Vymazať zoznam"},
+    {"Recent files", "Nedávne súbory"},
 };
 
 CatalogueTable sk_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

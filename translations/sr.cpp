@@ -54,7 +54,6 @@ static const CatalogueEntry MESSAGES[] = {
     {"Rounds played, and corrections", "Odigrana kola i ispravke"},
     {"Pair the next round", "Paruj sledeće kolo"},
     {"Tournament settings", "Podešavanja turnira"},
-    {"Print the standings and cross-table", "Štampaj tabelu i ukrštenu tabelu"},
     {"Colour theme", "Tema boja"},
     {"Save tournament", "Čuvanje turnira"},
     {"Tournament files (*.json *.tmf)", "Datoteke turnira (*.json *.tmf)"},
@@ -651,6 +650,30 @@ static const CatalogueEntry MESSAGES[] = {
     // The website's address on the pairing sheet
     {"Pairings and results on your phone:", "Parovi i rezultati na vašem telefonu:"},
     {"Print with the pairings…", "Štampaj uz parove…"},
+    // The printed and exported reports
+    {"%s of %s rounds played", "odigrano %s od %s kola"},
+    {"Round %s — pairings", "%s. kolo — parovi"},
+    {"Round %s — alphabetical list", "%s. kolo — abecedni spisak"},
+    {"History", "Istorija"},
+    {"Colour allocation", "Raspodela boja"},
+    {"bye (1)", "slobodan (1)"},
+    {"bye (½)", "slobodan (½)"},
+    {"bye (0)", "slobodan (0)"},
+    {"absent, %s", "odsutan, %s"},
+    {"* The points include points the arbiter adjusted: penalties, bonuses or results assigned.", "* Bodovi uključuju bodove koje je sudija izmenio: kazne, bonuse ili dodeljene rezultate."},
+    {"Cell format: opponent rank, colour (w/b, upper case for a forfeit), result (1 = win, = draw, 0 = loss).", "Oblik polja: plasman protivnika, boja (w/b, veliko slovo za kontumaciju), rezultat (1 = pobeda, = remi, 0 = poraz)."},
+    // Printing one report
+    {"Print one report: the one this view shows, or another", "Štampaj jedan izveštaj: onaj iz ovog prikaza ili neki drugi"},
+    {"Which report to print?", "Koji izveštaj štampati?"},
+    {"Pairing sheet", "Spisak parova"},
+    {"All rounds", "Sva kola"},
+    // Recent files and the language choice before the main window
+    {"Recent tournaments", "Nedavni turniri"},
+    {"Open the last tournament at start", "Pri pokretanju otvori poslednji turnir"},
+    {"%s — not found", "%s — nije pronađen"},
+    {"No tournament opened yet", "Još nijedan turnir nije otvoren"},
+    {"Clear the list", "Isprazni spisak"},
+    {"Recent files", "Nedavne datoteke"},
 };
 
 CatalogueTable sr_catalogue() { return {MESSAGES, std::size(MESSAGES)}; }

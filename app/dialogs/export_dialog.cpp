@@ -1,9 +1,10 @@
 #include "app/dialogs/export_dialog.h"
 
-#include "document/atomic_file.h"
-#include "formats/export_documents.h"
 #include "app/i18n.h"
+#include "app/widgets/status_line.h"
+#include "document/atomic_file.h"
 #include "document/tournament.h"
+#include "formats/export_documents.h"
 #include "formats/trf.h"
 
 #include <QDir>
@@ -22,14 +23,16 @@ namespace {
 const std::vector<std::string> REPORTS = {"standings", "crosstable", "colours", "rounds"};
 
 std::string web_page(const Tournament& tournament, const std::vector<std::string>& order) {
-    if (order.front() == "rounds") return build_html(tournament, {"rounds"});
-    if (order.front() == "pairings") return build_html(tournament, {"pairings", "alphabetical"});
-    return build_html(tournament, {order[0], order[1]});
+    const Words words = i18n::report_words();
+    if (order.front() == "rounds") return build_html(tournament, words, {"rounds"});
+    if (order.front() == "pairings") return build_html(tournament, words, {"pairings", "alphabetical"});
+    return build_html(tournament, words, {order[0], order[1]});
 }
 
 std::string comma_separated(const Tournament& tournament, const std::vector<std::string>& order) {
     const ReportBuilder builder = find_builder(CSV_BUILDERS(), order.front());
-    return builder ? builder(tournament) : standings_csv(tournament);
+    const Words words = i18n::report_words();
+    return builder ? builder(tournament, words) : standings_csv(tournament, words);
 }
 
 // The rating office's report holds the whole tournament, whichever report was chosen.
@@ -106,8 +109,10 @@ std::optional<QString> export_dialog(QWidget* parent, const Tournament& tourname
     }
     // The file dialog is gone by now: the window's status bar says where the report went.
     if (auto* window = parent ? qobject_cast<QMainWindow*>(parent->window()) : nullptr)
-        window->statusBar()->showMessage(i18n::fill(i18n::tr("Exported to %s"), {QDir::toNativeSeparators(path)}),
-                                         STATUS_MESSAGE_MS);
+        show_status(
+            *window->statusBar(),
+            [path] { return i18n::fill(i18n::tr("Exported to %s"), {QDir::toNativeSeparators(path)}); },
+            STATUS_MESSAGE_MS);
     return path;
 }
 

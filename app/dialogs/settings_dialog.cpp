@@ -1,9 +1,11 @@
 #include "app/dialogs/settings_dialog.h"
 
 #include "app/i18n.h"
+#include "app/recent_files.h"
 #include "pairing_engine/tiebreaks.h"
 
 #include <QBrush>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
@@ -197,6 +199,11 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     note->setStyleSheet("color: palette(mid);");
     form->addRow(note);
 
+    reopen_last_ = new QCheckBox(i18n::tr("Open the last tournament at start"), this);
+    reopen_last_->setObjectName("reopen_last");
+    reopen_last_->setChecked(recent::reopen_last());
+    form->addRow(reopen_last_);
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -231,6 +238,8 @@ void SettingsDialog::check_round_dates() {
     round_dates_->blockSignals(was_blocked);
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(valid);
 }
+
+bool SettingsDialog::reopens_last_tournament() const { return reopen_last_->isChecked(); }
 
 void SettingsDialog::apply() {
     const QString name = name_->text().trimmed();

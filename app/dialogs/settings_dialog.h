@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -24,6 +25,9 @@ public:
 
     // Writes every field into the tournament, changed or not.
     void apply();
+    // The one preference of the program's own shown here: whether a start without a
+    // file opens the last tournament again.
+    bool reopens_last_tournament() const;
 
 private:
     // One row per planned round; dates already typed stay.
@@ -47,6 +51,7 @@ private:
     QPlainTextEdit* deputy_arbiters_;
     QLineEdit* time_control_;
     QTableWidget* round_dates_;
+    QCheckBox* reopen_last_;
     QDialogButtonBox* buttons_;
 };
 

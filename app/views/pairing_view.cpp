@@ -632,11 +632,11 @@ QString Pairing::sheet_title() const {
 }
 
 void Pairing::_print() {
-    print_html(table->window(), q(pairing_sheet_html(tournament, pairings, next_round())), sheet_title());
+    print_html(table->window(), q(pairing_sheet_html(tournament, pairings, next_round(), i18n::report_words())), sheet_title());
 }
 
 void Pairing::_print_alphabetical() {
-    print_html(table->window(), q(alphabetical_list_html(tournament, pairings, next_round())), sheet_title());
+    print_html(table->window(), q(alphabetical_list_html(tournament, pairings, next_round(), i18n::report_words())), sheet_title());
 }
 
 void Pairing::_export() { export_dialog(table->window(), tournament, "pairings"); }

@@ -368,7 +368,7 @@ void Rounds::_print() {
     const std::string name = text_or(member(tournament.get_info(), "name"), "");
     const QString title_text =
         (name.empty() ? i18n::tr("Tournament") : q(name)) + QStringLiteral(" — ") + i18n::tr("Rounds");
-    print_html(table->window(), q(build_html(tournament, {"rounds"})), title_text);
+    print_html(table->window(), q(build_html(tournament, i18n::report_words(), {"rounds"})), title_text);
 }
 
 }  // namespace quorvane

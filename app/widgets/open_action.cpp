@@ -53,6 +53,10 @@ std::pair<bool, std::optional<Tournament>> openAction(QWidget* parent) {
                                      QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return {false, std::nullopt};
+    return open_path(parent, path);
+}
+
+std::pair<bool, std::optional<Tournament>> open_path(QWidget* parent, const QString& path) {
     if (path.endsWith(QStringLiteral(".trf"), Qt::CaseInsensitive)) {
         // A report opens as a new tournament without a path: the first Save asks for a name.
         try {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+class QString;
 class QWidget;
 
 namespace quorvane {
@@ -17,6 +18,8 @@ inline constexpr const char* FILTER = "Tournament files (*.json *.tmf)";
 // warning that says why, since the user chose it and must learn what is wrong.
 // A FIDE report (*.trf) opens unsaved.
 std::pair<bool, std::optional<Tournament>> openAction(QWidget* parent);
+// Loads the file at `path` as openAction does once a file is chosen.
+std::pair<bool, std::optional<Tournament>> open_path(QWidget* parent, const QString& path);
 
 // A loaded file whose rounds do not fit together still opens, read as it is; the
 // arbiter is told what is wrong in a warning that lists every problem.

@@ -1,20 +1,26 @@
 // The export dialog: report order, suggested name, format by filter or by
 // extension, the file written in place, and failures told in a box.
 #include "app/dialogs/export_dialog.h"
-#include "formats/export_documents.h"
 #include "app/i18n.h"
+#include "app/main_window.h"
+#include "formats/export_documents.h"
 #include "modal_answers.h"
+#include "app/views/pairing_view.h"
 #include "qstring_printer.h"
 #include "settings_sandbox.h"
 #include "support/helpers.h"
 #include "document/tournament.h"
 #include "formats/trf.h"
+#include "wait_until.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +29,8 @@
 
 namespace quorvane {
 namespace {
+
+const Words ENGLISH("en");
 
 enum Filter { WEB_PAGE, CSV, TRF };
 
@@ -151,20 +159,20 @@ TEST_F(ExportDialog, FilterAndNameDecideTheFormatAndThePath) {
     };
     const Case cases[] = {
         {"web page of the standings", "standings", WEB_PAGE, "standings", "standings.html",
-         build_html(tournament, {"standings", "crosstable"})},
+         build_html(tournament, ENGLISH, {"standings", "crosstable"})},
         {"HTML filter, .CSV name: CSV to that very path", "standings", WEB_PAGE, "report.CSV", "report.CSV",
-         standings_csv(tournament)},
+         standings_csv(tournament, ENGLISH)},
         {"CSV filter, .html name: .csv appended", "standings", CSV, "report.html", "report.html.csv",
-         standings_csv(tournament)},
+         standings_csv(tournament, ENGLISH)},
         {"cross-table first, standings second", "crosstable", WEB_PAGE, "cross.HTML", "cross.HTML",
-         build_html(tournament, {"crosstable", "standings"})},
-        {"cross-table CSV", "crosstable", CSV, "cross", "cross.csv", crosstable_csv(tournament)},
-        {"all rounds alone", "rounds", WEB_PAGE, "rounds", "rounds.html", build_html(tournament, {"rounds"})},
-        {"no CSV of the rounds: the standings", "rounds", CSV, "rounds", "rounds.csv", standings_csv(tournament)},
+         build_html(tournament, ENGLISH, {"crosstable", "standings"})},
+        {"cross-table CSV", "crosstable", CSV, "cross", "cross.csv", crosstable_csv(tournament, ENGLISH)},
+        {"all rounds alone", "rounds", WEB_PAGE, "rounds", "rounds.html", build_html(tournament, ENGLISH, {"rounds"})},
+        {"no CSV of the rounds: the standings", "rounds", CSV, "rounds", "rounds.csv", standings_csv(tournament, ENGLISH)},
         {"colour report with the standings", "colours", WEB_PAGE, "colours", "colours.html",
-         build_html(tournament, {"colours", "standings"})},
+         build_html(tournament, ENGLISH, {"colours", "standings"})},
         {"the latest round's pairings with its alphabetical list", "pairings", WEB_PAGE, "round", "round.html",
-         build_html(tournament, {"pairings", "alphabetical"})},
+         build_html(tournament, ENGLISH, {"pairings", "alphabetical"})},
         {"FIDE report, whichever report was chosen", "crosstable", TRF, "rated.html", "rated.html.trf",
          write_trf(tournament.get_info())},
     };
@@ -184,7 +192,7 @@ TEST_F(ExportDialog, ExportingOverAFileReplacesIt) {
     // The dialog itself asks before replacing; typed without the extension, it has nothing to ask.
     auto seen = answer_export(in_scratch("old"), CSV);
     ASSERT_EQ(export_dialog(nullptr, tournament, "standings"), in_scratch("old.csv"));
-    EXPECT_EQ(test::read_file(scratch.file("old.csv")), standings_csv(tournament));
+    EXPECT_EQ(test::read_file(scratch.file("old.csv")), standings_csv(tournament, ENGLISH));
     EXPECT_EQ(scratch_files(), std::vector<std::string>{"old.csv"});
 }
 
@@ -201,6 +209,40 @@ TEST_F(ExportDialog, TheWindowsStatusBarSaysWhereTheReportWent) {
         EXPECT_EQ(window.statusBar()->currentMessage(),
                   i18n::fill(i18n::tr("Exported to %s"), {QDir::toNativeSeparators(*written)}));
     }
+    i18n::install("en");
+}
+
+TEST_F(ExportDialog, ThePairingSheetFromTheWindowIsInTheInterfaceLanguageAndSoIsTheStatusLine) {
+    Tournament city_open;
+    ASSERT_TRUE(city_open.set_info(test::data_file("city_open_2026.json")));
+    city_open.get_info()["path"] = nullptr;  // the round paired here is never written back
+    i18n::install("sr");
+    Ui ui(city_open);
+    ui.show();
+    ui.findChild<QPushButton*>("Pairing")->click();
+    auto* pairing = dynamic_cast<Pairing*>(ui.view());
+    ASSERT_NE(pairing, nullptr);
+    ASSERT_TRUE(test::wait_until([pairing] { return !pairing->is_pairing(); }));
+    auto seen = answer_export(in_scratch("kolo-2"), WEB_PAGE);
+    QTest::mouseClick(ui.findChild<QPushButton*>("export_button"), Qt::LeftButton);
+
+    const std::string sheet = test::read_file(scratch.file("kolo-2.html"));
+    for (const char* part : {"<h2>2. kolo \u2014 parovi</h2>", "<th>Tabla</th>", "<th>Beli</th>", "<th>Crni</th>",
+                             "<th>Rezultat</th>", "Švajcarski sistem \u2013 holandski / FIDE", "odigrano 1 od 7 kola",
+                             "2. kolo \u2014 abecedni spisak"})
+        EXPECT_NE(sheet.find(part), std::string::npos) << part;
+    EXPECT_EQ(sheet.find("pairings"), std::string::npos) << "no English heading";
+
+    const QString where = QDir::toNativeSeparators(in_scratch("kolo-2.html"));
+    EXPECT_EQ(ui.statusBar()->currentMessage(), "Izvezeno u " + where);
+    // The language chosen in the window: the status line is said again in it.
+    ui.combo->setFocus();
+    QTest::keyClick(ui.combo, Qt::Key_Down);
+    QTest::keyClick(ui.combo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(i18n::current(), "de");
+    EXPECT_EQ(ui.statusBar()->currentMessage(), i18n::fill(i18n::tr("Exported to %s"), {where}));
+    EXPECT_NE(ui.statusBar()->currentMessage(), "Izvezeno u " + where);
     i18n::install("en");
 }
 
@@ -228,7 +270,7 @@ TEST_F(ExportDialog, AFailedWriteShowsTheBoxAndLeavesNoFile) {
     }
 }
 
-TEST_F(ExportDialog, TheFiltersFollowTheLanguage) {
+TEST_F(ExportDialog, TheFiltersAndTheReportFollowTheLanguage) {
     i18n::install("sr");
     auto seen = answer_export(in_scratch("izvoz"), CSV);
     EXPECT_EQ(export_dialog(nullptr, tournament, "standings"), in_scratch("izvoz.csv"));
@@ -236,7 +278,9 @@ TEST_F(ExportDialog, TheFiltersFollowTheLanguage) {
     EXPECT_EQ(seen->filters, QStringList({i18n::tr("Web page") + " (*.html)",
                                           i18n::tr("Comma separated values") + " (*.csv)",
                                           i18n::tr("FIDE report") + " (*.trf)"}));
-    EXPECT_EQ(test::read_file(scratch.file("izvoz.csv")), standings_csv(tournament)) << "reports stay English";
+    const std::string written = test::read_file(scratch.file("izvoz.csv"));
+    EXPECT_EQ(written, standings_csv(tournament, Words("sr")));
+    EXPECT_EQ(written.rfind("Plasman,Ime,Titula,Klub,Rejting,Bodovi,", 0), 0u) << written;
     i18n::install("en");
 }
 

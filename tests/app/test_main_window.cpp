@@ -261,15 +261,15 @@ TEST_F(MainWindow, TheRoundButtonsBuildTheirViews) {
     EXPECT_TRUE(test::wait_until([] { return background_pairings_running() == 0; }));
 }
 
-TEST_F(MainWindow, PrintOpensThePreviewTitledWithTheTournament) {
+TEST_F(MainWindow, PrintOpensThePreviewTitledWithTheTournamentAndTheReport) {
     struct Case {
         const char* name;
         const char* tournament_name;
         QString title;
     };
     const Case cases[] = {
-        {"named", "City Open", "Print — City Open"},
-        {"unnamed", "", "Print — Tournament"},
+        {"named", "City Open", "Print — City Open — Alphabetical list"},
+        {"unnamed", "", "Print — Tournament — Alphabetical list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +277,8 @@ TEST_F(MainWindow, PrintOpensThePreviewTitledWithTheTournament) {
         tournament.get_info()["name"] = c.tournament_name;
         Ui ui(tournament);
         QString title;
+        // The list of reports first, on the players view's alphabetical list.
+        answer_next<QDialog>([](QDialog* chooser) { chooser->accept(); });
         answer_next<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
             title = preview->windowTitle();
             preview->reject();

@@ -21,6 +21,8 @@
 namespace quorvane {
 namespace {
 
+const Words ENGLISH("en");
+
 // A report of one table: rank, name and `columns` cross-table cells on `rows` rows.
 QString wide_report(int columns, int rows = 3) {
     QString body = "<table><tr><th>#</th><th>Name</th>";
@@ -106,7 +108,7 @@ TEST(Printing, EveryPageCarriesTheTitleAndItsNumber) {
     options.players = 40;
     Tournament event;
     event.get_info() = generate_tournament(options);
-    const QString html = QString::fromStdString(build_html(event, {"standings", "crosstable"}));
+    const QString html = QString::fromStdString(build_html(event, ENGLISH, {"standings", "crosstable"}));
     const QSizeF page(700, 1000);
     for (const char* language : {"en", "sr"}) {
         SCOPED_TRACE(language);

@@ -14,10 +14,11 @@
 #include "app/main_window.h"
 #include "modal_answers.h"
 #include "pairing_engine/engine.h"
+#include "app/dialogs/settings_dialog.h"
+#include "app/recent_files.h"
+#include "app/selection_window.h"
 #include "app/views/pairing_view.h"
 #include "app/widgets/round_widgets.h"
-#include "app/selection_window.h"
-#include "app/dialogs/settings_dialog.h"
 #include "settings_sandbox.h"
 #include "app/views/standings_view.h"
 #include "tools/tournament_generator.h"
@@ -41,6 +42,8 @@
 
 namespace quorvane {
 namespace {
+
+const Words ENGLISH("en");
 
 constexpr QSize SCREEN(1280, 800);
 
@@ -156,11 +159,12 @@ TEST_F(Screenshots, PrintedPagesOfAFortyPlayerEvent) {
         i18n::install(language);
         const QString prefix = directory() + "/print-" + language;
         const QString title = QString::fromStdString(text_or(event.get_info(), "name", ""));
-        print_to_images(QString::fromStdString(pairing_sheet_html(event, round, 9)), title, prefix + "-sheet");
-        print_to_images(QString::fromStdString(alphabetical_list_html(event, round, 9)), title,
+        const Words words = i18n::report_words();
+        print_to_images(QString::fromStdString(pairing_sheet_html(event, round, 9, words)), title, prefix + "-sheet");
+        print_to_images(QString::fromStdString(alphabetical_list_html(event, round, 9, words)), title,
                         prefix + "-alphabetical");
-        print_to_images(QString::fromStdString(build_html(event, {"standings"})), title, prefix + "-standings");
-        print_to_images(QString::fromStdString(build_html(event, {"crosstable"})), title, prefix + "-crosstable");
+        print_to_images(QString::fromStdString(build_html(event, words, {"standings"})), title, prefix + "-standings");
+        print_to_images(QString::fromStdString(build_html(event, words, {"crosstable"})), title, prefix + "-crosstable");
     }
     // A round robin of forty rounds: the cross-table continues in column groups.
     options.players = 41;
@@ -170,11 +174,14 @@ TEST_F(Screenshots, PrintedPagesOfAFortyPlayerEvent) {
     Tournament robin;
     robin.get_info() = generate_tournament(options);
     i18n::install("en");
-    print_to_images(QString::fromStdString(build_html(robin, {"crosstable"})), "Round robin",
+    print_to_images(QString::fromStdString(build_html(robin, ENGLISH, {"crosstable"})), "Round robin",
                     directory() + "/print-en-robin-crosstable");
 }
 
 TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
+    // The selection screen lists a tournament opened before and one since moved away.
+    recent::remember(QString::fromStdString(scratch.file("moved-away.json")));
+    recent::remember(QString::fromStdString(test::data_file("city_open_2026.json")));
     for (const char* language : {"sr", "en"})
         for (const char* colours : {"dark", "light"}) {
             SCOPED_TRACE(std::string(language) + " " + colours);
@@ -201,6 +208,13 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
             Ui main_window(tournament);
             grab(main_window, "main-wide" + suffix, QSize(1600, 900));
             grab(main_window, "main" + suffix);
+            // The short list Print opens, on the report of the view shown.
+            auto chooser = test::ModalWatch::on<QDialog>([this, suffix](QDialog* dialog) {
+                const QString path = directory() + "/print-choice" + suffix + ".png";
+                EXPECT_TRUE(dialog->grab().save(path)) << path.toStdString();
+                dialog->reject();
+            });
+            main_window.printing();
             grab(main_window, "main-narrow" + suffix, QSize(900, 640));
 
             // Round 6 of a five-round event raised to seven, two results already entered.

@@ -114,6 +114,13 @@ TEST(ReportCli, WritesDocuments) {
          "Rank,Name,Title,Club,Rating,Score,BH/C1,BH,SB,WIN,Rating change\r\n", "\r\n8,Grove Gus,,,0,0.5,"},
         {"cross-table CSV", {"report", FIXTURE, "--csv", "crosstable", dir.file("c.csv")}, "c.csv",
          "Rank,Name,Rating,R1,R2,R3,R4,R5,Score,", "1,Dale Dora,1900,bye 1,5w1,3b1,2w=,6b1,4.5,"},
+        {"the sheet in Serbian", {"report", FIXTURE, "--html", dir.file("sr.html"), "--sections", "pairings", "--lang", "sr"},
+         "sr.html", "<html><head>",
+         "<h2>5. kolo — parovi</h2><table><tr><th>Tabla</th><th>Br.</th><th>Rejt.</th><th>Beli</th>"},
+        {"the details line in German", {"report", FIXTURE, "--html", dir.file("de.html"), "--lang", "de"}, "de.html",
+         "<html><head>", "5 von 5 Runden gespielt"},
+        {"standings CSV in Hungarian", {"report", FIXTURE, "--csv", "standings", dir.file("hu.csv"), "--lang", "hu"},
+         "hu.csv", "Helyezés,", "\r\n8,Grove Gus,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +147,7 @@ TEST(ReportCli, RejectsArgumentsThatDoNotFit) {
         {"report", FIXTURE, "--csv", "standings"},
         {"report", dir.file("missing.json"), "--html", out},
         {"report", FIXTURE, "--html", dir.file("no/such/dir/out.html")},
+        {"report", FIXTURE, "--html", out, "--lang", "xx"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.size() > 1 ? arguments[0] + " " + arguments.back() : arguments[0]);

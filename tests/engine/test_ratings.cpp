@@ -16,6 +16,8 @@
 namespace quorvane {
 namespace {
 
+const Words ENGLISH("en");
+
 using test::bye;
 using test::game;
 using test::history;
@@ -230,8 +232,8 @@ TEST(RatingChange, ShownOnlyInAnEventWithRatings) {
         EXPECT_EQ(table["rows"][0].contains("rating_change"), c.shown);
 
         const Tournament tournament = tournament_of(c.info);
-        const std::string html = standings_section(tournament);
-        const std::string csv = standings_csv(tournament);
+        const std::string html = standings_section(tournament, ENGLISH);
+        const std::string csv = standings_csv(tournament, ENGLISH);
         EXPECT_EQ(html.find("<th>Rtg+/-</th>") != std::string::npos, c.shown);
         EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
                   std::string("Rank,Name,Title,Club,Rating,Score,BH/C1,BH,SB,WIN") +
@@ -249,11 +251,11 @@ TEST(RatingChange, ShownOnlyInAnEventWithRatings) {
     EXPECT_EQ(by_id[3]["rating_change"], nullptr);
 
     const Tournament tournament = tournament_of(partly_rated);
-    const std::string html = standings_section(tournament);
+    const std::string html = standings_section(tournament, ENGLISH);
     EXPECT_NE(html.find("<td class=\"num\">+4.8</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"num\">-4.8</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"num\"></td></tr>"), std::string::npos);
-    const std::string csv = standings_csv(tournament);
+    const std::string csv = standings_csv(tournament, ENGLISH);
     EXPECT_NE(csv.find(",4.8\r\n"), std::string::npos);
     EXPECT_NE(csv.find(",1,\r\n"), std::string::npos);  // the unrated player's WIN, then no change
 }

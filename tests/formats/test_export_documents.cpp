@@ -7,6 +7,8 @@
 namespace quorvane {
 namespace {
 
+const Words ENGLISH("en");
+
 using test::bye;
 using test::game;
 using test::history;
@@ -97,14 +99,20 @@ TEST(Documents, StyleSheetAndFrame) {
 TEST(Documents, HeaderItems) {
     struct Case {
         const char* name;
+        const char* language;
         Json location, date, system, planned;
         const char* expected;
     };
+    const Json robin = {{"key", "round_robin"}, {"name", "Round Robin"}};
     const Case cases[] = {
-        {"every item", "Club", "14.03.2026", Json{{"key", "round_robin"}, {"name", "Round Robin"}}, 7,
+        {"every item", "en", "Club", "14.03.2026", robin, 7,
          "<h1>Test</h1><div class=\"meta\">Club \u00b7 14.03.2026 \u00b7 Round Robin \u00b7 1 of 7 rounds played</div>"},
-        {"empty items are left out, unplanned rounds", "", nullptr, nullptr, nullptr,
+        {"empty items are left out, unplanned rounds", "en", "", nullptr, nullptr, nullptr,
          "<h1>Test</h1><div class=\"meta\">1 of ? rounds played</div>"},
+        {"the system and the count in Serbian", "sr", "Club", "", robin, 7,
+         "<h1>Test</h1><div class=\"meta\">Club \u00b7 Kružni sistem \u00b7 odigrano 1 od 7 kola</div>"},
+        {"a system the catalogue lacks keeps its stored name", "fr", "", "", Json{{"name", "Own rules"}}, 7,
+         "<h1>Test</h1><div class=\"meta\">Own rules \u00b7 1 rondes jouées sur 7</div>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +120,36 @@ TEST(Documents, HeaderItems) {
         info["location"] = c.location;
         info["date"] = c.date;
         info["pairing_system"] = c.system;
-        EXPECT_EQ(_header(tournament_of(info)), c.expected);
+        EXPECT_EQ(_header(tournament_of(info), Words(c.language)), c.expected);
+    }
+}
+
+TEST(Documents, SectionsInTheLanguageGiven) {
+    Json info = history(3, {{game(1, 2, "1-0"), bye(3, "half")}});
+    info["lop"][0]["name"] = "Zeta";
+    const Tournament tournament = tournament_of(info);
+    const Json& pairings = info["rounds_played"][0]["pairings"];
+    const Words serbian("sr");
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"sheet", pairing_sheet_html(tournament, pairings, 1, serbian),
+         {"<title>Test \u2014 1. kolo</title>", "<h2>1. kolo \u2014 parovi</h2>",
+          "<th>Tabla</th><th>Br.</th><th>Rejt.</th><th>Beli</th><th>Bod.</th><th>Rezultat</th>", "slobodan (½)"}},
+        {"alphabetical list", alphabetical_section(tournament, pairings, 1, serbian),
+         {"<h2>1. kolo \u2014 abecedni spisak</h2>", "<th>Boja</th><th>Protivnik</th>", ">Crni<"}},
+        {"standings and cross-table", build_html(tournament, serbian),
+         {"<h2>Tabela</h2>", "<th>Ime</th><th>Tit.</th><th>Klub</th>", "<h2>Ukrštena tabela</h2>", "<th>K1</th>",
+          "Oblik polja: plasman protivnika"}},
+        {"colours", colours_section(tournament, serbian), {"<h2>Raspodela boja</h2>", "<th>Istorija</th>"}},
+        {"CSV", crosstable_csv(tournament, serbian), {"Plasman,Ime,Rejting,K1,Bodovi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& part : c.parts) EXPECT_TRUE(contains(c.document, part)) << part << "\n" << c.document;
     }
 }
 
@@ -137,19 +174,19 @@ TEST(Documents, TournamentNameInTitleAndHeading) {
         Json info = history(2, {{game(1, 2, "1-0")}});
         info["name"] = c.tournament_name;
         const Tournament tournament = tournament_of(info);
-        const std::string document = build_html(tournament);
+        const std::string document = build_html(tournament, ENGLISH);
         EXPECT_TRUE(contains(document, c.title));
         EXPECT_TRUE(contains(document, c.heading));
-        EXPECT_TRUE(contains(pairing_sheet_html(tournament, Json::array(), 2), c.sheet_title));
+        EXPECT_TRUE(contains(pairing_sheet_html(tournament, Json::array(), 2, ENGLISH), c.sheet_title));
     }
 }
 
 TEST(Documents, SectionsInTheGivenOrderUnknownOnesSkipped) {
     const Tournament tournament = tournament_of(history(2, {{game(1, 2, "1-0")}}));
-    EXPECT_EQ(build_html(tournament, {"colours", "nonsense", "rounds"}),
-              _document("Test", _header(tournament) + colours_section(tournament) + rounds_section(tournament)));
-    EXPECT_EQ(build_html(tournament),
-              _document("Test", _header(tournament) + standings_section(tournament) + crosstable_section(tournament)));
+    EXPECT_EQ(build_html(tournament, ENGLISH, {"colours", "nonsense", "rounds"}),
+              _document("Test", _header(tournament, ENGLISH) + colours_section(tournament, ENGLISH) + rounds_section(tournament, ENGLISH)));
+    EXPECT_EQ(build_html(tournament, ENGLISH),
+              _document("Test", _header(tournament, ENGLISH) + standings_section(tournament, ENGLISH) + crosstable_section(tournament, ENGLISH)));
 }
 
 // ---- Sections --------------------------------------------------------------------------
@@ -162,7 +199,7 @@ TEST(Sections, PairingSheetShowsNumbersRatingsPointsByesAndAbsentees) {
     const Tournament tournament = tournament_of(info);
     // The absentee comes first in the given order; the sheet lists him after the boards and the other byes.
     const Json pairings = Json::array({bye(3, "half"), game(1, 4, "1/2-1/2"), game(2, 9, ""), bye(8, "zero")});
-    EXPECT_EQ(pairings_section(tournament, pairings, 2),
+    EXPECT_EQ(pairings_section(tournament, pairings, 2, ENGLISH),
               "<h2>Round 2 \u2014 pairings</h2><table><tr><th>Board</th><th>No.</th><th>Rtg</th><th>White</th>"
               "<th>Pts</th><th>Result</th><th>Pts</th><th>Black</th><th>Rtg</th><th>No.</th></tr>"
               "<tr><td class=\"num\">1</td><td class=\"num\">1</td><td class=\"num\">2105</td>"
@@ -202,26 +239,26 @@ TEST(Sections, AlphabeticalListOfARound) {
     std::string expected = "<h2>Round 2 \u2014 alphabetical list</h2><table><tr><th>No.</th><th>Name</th><th>Rtg</th>"
                            "<th>Pts</th><th>Board</th><th>Colour</th><th>Opponent</th></tr>";
     for (const std::string& row : rows) expected += row;
-    EXPECT_EQ(alphabetical_section(tournament, pairings, 2), expected + "</table>");
-    EXPECT_TRUE(contains(alphabetical_list_html(tournament, pairings, 2), "<title>Test \u2014 round 2</title>"));
+    EXPECT_EQ(alphabetical_section(tournament, pairings, 2, ENGLISH), expected + "</table>");
+    EXPECT_TRUE(contains(alphabetical_list_html(tournament, pairings, 2, ENGLISH), "<title>Test \u2014 round 2</title>"));
 }
 
 TEST(Sections, TheLatestRoundIsTheOneBeingEnteredElseTheLastRecorded) {
     Tournament tournament = tournament_of(history(2, {{game(1, 2, "1-0")}}));
-    EXPECT_EQ(build_html(tournament, {"pairings", "alphabetical"}),
-              _document("Test", _header(tournament) +
-                                    pairings_section(tournament, tournament.get_info()["rounds_played"][0]["pairings"], 1) +
-                                    alphabetical_section(tournament, tournament.get_info()["rounds_played"][0]["pairings"], 1)));
+    EXPECT_EQ(build_html(tournament, ENGLISH, {"pairings", "alphabetical"}),
+              _document("Test", _header(tournament, ENGLISH) +
+                                    pairings_section(tournament, tournament.get_info()["rounds_played"][0]["pairings"], 1, ENGLISH) +
+                                    alphabetical_section(tournament, tournament.get_info()["rounds_played"][0]["pairings"], 1, ENGLISH)));
     tournament.set_pending_round(Json::array({game(2, 1, "")}));
-    EXPECT_TRUE(contains(build_html(tournament, {"pairings"}), "<h2>Round 2 \u2014 pairings</h2>"));
-    EXPECT_EQ(build_html(tournament_of(history(2, {})), {"pairings", "alphabetical"}),
-              _document("Test", _header(tournament_of(history(2, {})))));
+    EXPECT_TRUE(contains(build_html(tournament, ENGLISH, {"pairings"}), "<h2>Round 2 \u2014 pairings</h2>"));
+    EXPECT_EQ(build_html(tournament_of(history(2, {})), ENGLISH, {"pairings", "alphabetical"}),
+              _document("Test", _header(tournament_of(history(2, {})), ENGLISH)));
 }
 
 TEST(Sections, ColourDifferenceHistoryAndColourDue) {
     const Tournament tournament =
         tournament_of(history(3, {{game(1, 2, "1-0"), bye(3, "pab")}, {game(1, 2, "0-1"), bye(3, "pab")}}));
-    EXPECT_EQ(colours_section(tournament),
+    EXPECT_EQ(colours_section(tournament, ENGLISH),
               "<h2>Colour allocation</h2><table><tr><th>#</th><th>Name</th><th>White</th><th>Black</th>"
               "<th>Diff</th><th>History</th><th>Due next</th></tr>"
               "<tr><td class=\"num\">3</td><td class=\"name\">P3</td><td class=\"num\">0</td>"
@@ -240,15 +277,15 @@ TEST(Sections, UnratedPlayerAndUnknownTiebreakKeys) {
     info["lop"][0]["rating"] = "2105";
     info["tiebreaks"] = {"koya", "nonsense"};
     const Tournament tournament = tournament_of(info);
-    const std::string standings = standings_section(tournament);
+    const std::string standings = standings_section(tournament, ENGLISH);
     // With a rating in the event the standings end with the rating change, none for P2.
     EXPECT_TRUE(contains(standings, "<th>Pts</th><th>KS</th><th>Rtg+/-</th></tr>"));
     EXPECT_TRUE(contains(standings, "<td class=\"num\">2105</td><td class=\"num\"><b>1</b></td><td class=\"num\">0</td><td class=\"num\">0</td></tr>"));
     EXPECT_TRUE(contains(standings, "<td class=\"name\"></td><td class=\"num\"></td><td class=\"num\"><b>0</b>"));
-    EXPECT_TRUE(contains(crosstable_section(tournament), "<th>Pts</th><th>KS</th></tr>"));
-    EXPECT_EQ(standings_csv(tournament),
+    EXPECT_TRUE(contains(crosstable_section(tournament, ENGLISH), "<th>Pts</th><th>KS</th></tr>"));
+    EXPECT_EQ(standings_csv(tournament, ENGLISH),
               "Rank,Name,Title,Club,Rating,Score,KS,Rating change\r\n1,P1,,,2105,1,0,0\r\n2,P2,,,0,0,0,\r\n");
-    EXPECT_EQ(crosstable_csv(tournament), "Rank,Name,Rating,R1,Score,KS\r\n1,P1,2105,2w1,1,0\r\n2,P2,0,1b0,0,0\r\n");
+    EXPECT_EQ(crosstable_csv(tournament, ENGLISH), "Rank,Name,Rating,R1,Score,KS\r\n1,P1,2105,2w1,1,0\r\n2,P2,0,1b0,0,0\r\n");
 }
 
 TEST(Sections, NameWithACommaIsQuotedInCsv) {
@@ -256,9 +293,9 @@ TEST(Sections, NameWithACommaIsQuotedInCsv) {
     info["lop"][1]["name"] = "Heath, Hal";
     info["tiebreaks"] = {"wins"};
     const Tournament tournament = tournament_of(info);
-    EXPECT_EQ(standings_csv(tournament),
+    EXPECT_EQ(standings_csv(tournament, ENGLISH),
               "Rank,Name,Title,Club,Rating,Score,WIN\r\n1,P1,,,0,0.5,0\r\n2,\"Heath, Hal\",,,0,0.5,0\r\n");
-    EXPECT_EQ(crosstable_csv(tournament),
+    EXPECT_EQ(crosstable_csv(tournament, ENGLISH),
               "Rank,Name,Rating,R1,R2,Score,WIN\r\n1,P1,0,2w=,,0.5,0\r\n2,\"Heath, Hal\",0,1b=,,0.5,0\r\n");
 }
 
@@ -277,8 +314,8 @@ TEST(Sections, HostileTextNeverReachesTheDocumentUnescaped) {
     }
     const Tournament tournament = tournament_of(info);
     const std::string documents[] = {
-        build_html(tournament, {"standings", "crosstable", "colours", "rounds", "pairings", "alphabetical"}),
-        pairing_sheet_html(tournament, info["rounds_played"][0]["pairings"], 1),
+        build_html(tournament, ENGLISH, {"standings", "crosstable", "colours", "rounds", "pairings", "alphabetical"}),
+        pairing_sheet_html(tournament, info["rounds_played"][0]["pairings"], 1, ENGLISH),
     };
     for (const std::string& document : documents) {
         EXPECT_FALSE(contains(document, "<script"));
@@ -289,7 +326,7 @@ TEST(Sections, HostileTextNeverReachesTheDocumentUnescaped) {
         EXPECT_TRUE(contains(document, "<td class=\"name\">" + escaped + "</td>"));
     }
     // CSV carries the text as it is, quoted because of the double quotes.
-    EXPECT_TRUE(contains(standings_csv(tournament), "\"<script>alert(\"\"x\"\")</script> & 'y'\""));
+    EXPECT_TRUE(contains(standings_csv(tournament, ENGLISH), "\"<script>alert(\"\"x\"\")</script> & 'y'\""));
 }
 
 TEST(Sections, OddlyTypedDataRendersWithoutFailing) {
@@ -315,17 +352,17 @@ TEST(Sections, OddlyTypedDataRendersWithoutFailing) {
         SCOPED_TRACE(c.name);
         const Tournament tournament = tournament_of(c.info);
         EXPECT_NO_THROW({
-            build_html(tournament, {"standings", "crosstable", "colours", "rounds", "pairings", "alphabetical"});
-            standings_csv(tournament);
-            crosstable_csv(tournament);
+            build_html(tournament, ENGLISH, {"standings", "crosstable", "colours", "rounds", "pairings", "alphabetical"});
+            standings_csv(tournament, ENGLISH);
+            crosstable_csv(tournament, ENGLISH);
         });
     }
-    const std::string document = build_html(tournament_of(typed), {"standings", "rounds"});
+    const std::string document = build_html(tournament_of(typed), ENGLISH, {"standings", "rounds"});
     EXPECT_TRUE(contains(document, "<td class=\"num\">2105</td>"));
     EXPECT_TRUE(contains(document, "<td class=\"name\">P1</td><td class=\"name\">P2</td>"));
     EXPECT_TRUE(contains(document, "1 of 5 rounds played"));
-    EXPECT_EQ(pairings_section(tournament_of(broken), broken["rounds_played"][0]["pairings"], 1),
-              pairings_section(tournament_of(broken), Json::array({game(1, 2, "1-0")}), 1));
+    EXPECT_EQ(pairings_section(tournament_of(broken), broken["rounds_played"][0]["pairings"], 1, ENGLISH),
+              pairings_section(tournament_of(broken), Json::array({game(1, 2, "1-0")}), 1, ENGLISH));
 }
 
 TEST(Sections, ReportTables) {

@@ -10,6 +10,8 @@
 namespace quorvane {
 namespace {
 
+const Words ENGLISH("en");
+
 const std::vector<std::string> ALL_KEYS = {
     "wins", "games_won", "black_games", "black_wins", "progressive", "progressive_cut1",
     "buchholz", "buchholz_cut1", "buchholz_cut2", "buchholz_median1", "average_opponents_buchholz",
@@ -195,11 +197,11 @@ TEST_F(SpringCup, HtmlReportInFull) {
         "</style></head><body><h1>Spring Cup 2026</h1><div class=\"meta\">Club House \u00b7 14.03.2026 \u00b7 "
         "Swiss System \u2013 Dutch / FIDE \u00b7 5 of 5 rounds played</div>" +
         STANDINGS_SECTION + CROSSTABLE_SECTION + COLOURS_SECTION + ROUNDS_SECTION + "</body></html>";
-    EXPECT_EQ(build_html(tournament, {"standings", "crosstable", "colours", "rounds"}), expected);
+    EXPECT_EQ(build_html(tournament, ENGLISH, {"standings", "crosstable", "colours", "rounds"}), expected);
 }
 
 TEST_F(SpringCup, CsvReportsInFull) {
-    EXPECT_EQ(standings_csv(tournament),
+    EXPECT_EQ(standings_csv(tournament, ENGLISH),
               "Rank,Name,Title,Club,Rating,Score,BH/C1,BH,SB,WIN,Rating change\r\n"
               "1,Dale Dora,WIM,,1900,4.5,13.5,15,13,4,38\r\n"
               "2,Brook Ben,,,2100,4,11.5,12.5,8.5,3,9.4\r\n"
@@ -209,7 +211,7 @@ TEST_F(SpringCup, CsvReportsInFull) {
               "6,O'Hara Hal,,,1600,1.5,8.5,10,2,1,-0.2\r\n"
               "7,Fern Fay,,,1700,1,10,11,1.25,0,-6\r\n"
               "8,Grove Gus,,,0,0.5,5.5,6,0.75,0,\r\n");
-    EXPECT_EQ(crosstable_csv(tournament),
+    EXPECT_EQ(crosstable_csv(tournament, ENGLISH),
               "Rank,Name,Rating,R1,R2,R3,R4,R5,Score,BH/C1,BH,SB,WIN\r\n"
               "1,Dale Dora,1900,bye 1,5w1,3b1,2w=,6b1,4.5,13.5,15,13,4\r\n"
               "2,Brook Ben,2100,7b1,3w=,4b1,1b=,5w1,4,11.5,12.5,8.5,3\r\n"

@@ -1,16 +1,19 @@
-// The words of the published pages in one interface language, looked up in the
-// compiled-in catalogues without Qt, so that the command line publishes too.
+// The words of one interface language looked up in the compiled-in catalogues
+// without Qt, so that the published pages and the reports are written in it by the
+// command line as by the window.
 #pragma once
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-namespace quorvane::site {
+namespace quorvane::translations {
 
-// The interface languages a site can be published in, in the order of the language choice.
-const std::vector<std::string>& site_languages();
-bool is_site_language(const std::string& code);
+// The interface languages, in the order of the language choice.
+const std::vector<std::string>& languages();
+bool is_language(const std::string& code);
+// The codes of languages() joined by ", ", for a message that lists them.
+std::string language_list();
 
 class Words {
 public:
@@ -29,4 +32,4 @@ private:
 // Fills the %s placeholders of a text in order.
 std::string fill(const std::string& text, const std::vector<std::string>& values);
 
-}  // namespace quorvane::site
+}  // namespace quorvane::translations

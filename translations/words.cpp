@@ -1,23 +1,29 @@
-#include "site/site_words.h"
+#include "translations/words.h"
 
 #include "translations/catalogues.h"
 
 #include <algorithm>
 
-namespace quorvane::site {
+namespace quorvane::translations {
 
-const std::vector<std::string>& site_languages() {
+const std::vector<std::string>& languages() {
     static const std::vector<std::string> codes = {"sr", "en", "de", "fr", "hu", "ro", "sk"};
     return codes;
 }
 
-bool is_site_language(const std::string& code) {
-    const auto& codes = site_languages();
+bool is_language(const std::string& code) {
+    const auto& codes = languages();
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+std::string language_list() {
+    std::string out;
+    for (const std::string& code : languages()) out += (out.empty() ? "" : ", ") + code;
+    return out;
+}
+
 Words::Words(const std::string& language) : language_(language) {
-    const translations::CatalogueTable table = translations::catalogue_table(language.c_str());
+    const CatalogueTable table = catalogue_table(language.c_str());
     for (std::size_t i = 0; i < table.size; ++i) messages_.emplace(table.entries[i].source, table.entries[i].translation);
 }
 
@@ -40,4 +46,4 @@ std::string fill(const std::string& text, const std::vector<std::string>& values
     return out;
 }
 
-}  // namespace quorvane::site
+}  // namespace quorvane::translations
