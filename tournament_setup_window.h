@@ -65,6 +65,11 @@ private:
     // A player picked from the player database, with the fields it brings.
     void _add_listed_player(const Json& fields);
     void _clear_form();
+    // Loads the player at `position` into the form, whose button then stores it back there.
+    void _edit_player(int position);
+    void _show_adding_state();
+    // Whether Back would throw away anything the arbiter typed.
+    bool has_typed_work() const;
     void _remove_player(int position);
     void _sort_by_rating();
     void _refresh_table();
@@ -94,6 +99,10 @@ private:
     QLineEdit* club_edit = nullptr;
     QLineEdit* rating_edit = nullptr;
     QComboBox* team_combo = nullptr;
+    QLabel* form_title = nullptr;
+    QPushButton* add_button = nullptr;
+    // The list position of the player loaded into the form, while one is.
+    std::optional<int> editing_position;
 
     QLabel* count_label = nullptr;
     TableWidgetDragRows* table = nullptr;
