@@ -1,8 +1,8 @@
 // The checker and the generator at the size FIDE asks of them: a 500-player,
 // 11-round Dutch Swiss generated, and its report read and every round checked.
-#include "pairing_check.h"
-#include "tournament_generator.h"
-#include "trf.h"
+#include "tools/pairing_check.h"
+#include "tools/tournament_generator.h"
+#include "formats/trf.h"
 
 #include <benchmark/benchmark.h>
 

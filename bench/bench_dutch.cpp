@@ -3,7 +3,7 @@
 // the key, as files written before it were).
 #include "pairing_engine/dutch.h"
 
-#include "tournament_generator.h"
+#include "tools/tournament_generator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Report cost on a generated 2,000-player, 11-round Dutch Swiss: standings with every tie-break of the
 // registry, the cross-table, and the HTML and CSV documents; and the standings of a 5,000-player,
 // 11-round one by the list of a large open (PTS, BH/C1, BH, SB, DE, WIN, ARO) under each edition.
-#include "export_documents.h"
+#include "formats/export_documents.h"
 #include "pairing_engine/reports.h"
-#include "tournament_generator.h"
+#include "tools/tournament_generator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "pairing_engine/engine.h"
 #include "site/publisher.h"
 #include "site/site_pages.h"
-#include "tournament_generator.h"
+#include "tools/tournament_generator.h"
 
 #include <benchmark/benchmark.h>
 

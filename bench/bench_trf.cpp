@@ -1,7 +1,7 @@
 // FIDE report cost on a generated 5,000-player, 11-round Swiss: writing the report
 // (standings included) in either form and reading it back into tournament data.
-#include "trf.h"
-#include "tournament_generator.h"
+#include "formats/trf.h"
+#include "tools/tournament_generator.h"
 
 #include <benchmark/benchmark.h>
 

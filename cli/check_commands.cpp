@@ -5,8 +5,8 @@
 #include "pairing_engine/engine.h"
 #include "pairing_engine/tiebreaks.h"
 #include "pairing_engine/validation.h"
-#include "pairing_check.h"
-#include "trf.h"
+#include "tools/pairing_check.h"
+#include "formats/trf.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "help/program_help.h"
-#include "tournament.h"
+#include "document/tournament.h"
 
 #include <optional>
 #include <string>

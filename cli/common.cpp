@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
-#include "atomic_file.h"
-#include "json_text.h"
+#include "document/atomic_file.h"
+#include "document/json_text.h"
 #include "pairing_engine/dutch_rules.h"
 #include "pairing_engine/tiebreaks.h"
 

@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "bye_requests.h"
+#include "document/bye_requests.h"
 #include "pairing_engine/core.h"
-#include "seeding.h"
-#include "trf.h"
+#include "document/seeding.h"
+#include "formats/trf.h"
 
 #include <algorithm>
 

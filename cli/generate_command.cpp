@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
 #include "pairing_engine/dutch_rules.h"
-#include "tournament_generator.h"
-#include "trf.h"
+#include "tools/tournament_generator.h"
+#include "formats/trf.h"
 
 #include <iostream>
 #include <limits>

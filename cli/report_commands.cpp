@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "export_documents.h"
+#include "formats/export_documents.h"
 #include "pairing_engine/reports.h"
 #include "pairing_engine/tiebreaks.h"
 

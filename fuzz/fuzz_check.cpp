@@ -5,7 +5,7 @@
 
 #include "pairing_engine/diagnosis.h"
 #include "pairing_engine/validation.h"
-#include "pairing_check.h"
+#include "tools/pairing_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvane;

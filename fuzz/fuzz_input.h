@@ -2,7 +2,7 @@
 // to disk and opened through the document's own loader.
 #pragma once
 
-#include "tournament.h"
+#include "document/tournament.h"
 
 #include <cstddef>
 #include <cstdint>

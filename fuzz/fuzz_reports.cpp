@@ -2,7 +2,7 @@
 // colour report as data, and the HTML and CSV documents built from them.
 #include "fuzz/fuzz_input.h"
 
-#include "export_documents.h"
+#include "formats/export_documents.h"
 #include "pairing_engine/reports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // Build-time tool: writes the manual pages of quorvane and quorvane-cli from their help.
-#include "atomic_file.h"
+#include "document/atomic_file.h"
 #include "cli/commands.h"
 #include "help/application_help.h"
 

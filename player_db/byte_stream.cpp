@@ -1,7 +1,5 @@
 #include "player_db/byte_stream.h"
 
-#include "player_db/rating_list.h"
-
 #include <zlib.h>
 
 #include <cstring>

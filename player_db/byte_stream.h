@@ -5,9 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace quorvane::players {
+
+// A file that is no list we can read, or one cut short: the message is one sentence.
+struct ListError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class ByteStream {
 public:

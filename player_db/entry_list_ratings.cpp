@@ -1,7 +1,6 @@
 #include "player_db/entry_list_ratings.h"
 
-#include "player_fields.h"
-#include "trf.h"
+#include "document/player_fields.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "player_db/player_database.h"
-#include "tournament.h"
+#include "document/tournament.h"
 
 #include <optional>
 #include <string>

@@ -5,6 +5,8 @@
 // naming its columns. Nothing is held but the player being read.
 #pragma once
 
+#include "player_db/byte_stream.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,11 +56,6 @@ struct ListedPlayer {
 struct RefusedLine {
     long long line = 0;
     std::string reason;
-};
-
-// A file that is no list we can read, or one cut short: the message is one sentence.
-struct ListError : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 struct ReadOptions {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pairing_engine/reports.h"
-#include "tournament.h"
+#include "document/tournament.h"
 
 #include <optional>
 #include <string>

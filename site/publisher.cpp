@@ -1,6 +1,6 @@
 #include "site/publisher.h"
 
-#include "atomic_file.h"
+#include "document/atomic_file.h"
 
 #include <filesystem>
 #include <regex>

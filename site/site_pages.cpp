@@ -1,6 +1,6 @@
 #include "site/site_pages.h"
 
-#include "export_documents.h"
+#include "formats/export_documents.h"
 #include "pairing_engine/ratings.h"
 #include "site/event_facts.h"
 #include "site/feed.h"

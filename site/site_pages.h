@@ -2,7 +2,7 @@
 // built from the engine's reports with the names and numbers the window shows.
 #pragma once
 
-#include "tournament.h"
+#include "document/tournament.h"
 
 #include <cstddef>
 #include <memory>

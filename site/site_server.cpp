@@ -1,6 +1,6 @@
 #include "site/site_server.h"
 
-#include "atomic_file.h"
+#include "document/atomic_file.h"
 
 #include <httplib.h>
 #include <sys/socket.h>

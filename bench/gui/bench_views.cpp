@@ -3,14 +3,14 @@
 // offscreen platform, painted in "Match the system" with the desktop probes as
 // they run on this machine. The next round stands paired on the pairing screen.
 // Each opening includes the layout and the first paint, as the arbiter waits for them.
-#include "crosstable_view.h"
-#include "i18n.h"
-#include "main_window.h"
-#include "round_proposal.h"
-#include "standings_view.h"
-#include "tournament_generator.h"
-#include "theme.h"
-#include "utils/frozen_columns_view.h"
+#include "app/views/crosstable_view.h"
+#include "app/i18n.h"
+#include "app/main_window.h"
+#include "app/round_proposal.h"
+#include "app/views/standings_view.h"
+#include "tools/tournament_generator.h"
+#include "app/theme/theme.h"
+#include "app/widgets/frozen_columns_view.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,0 +1,53 @@
+// Revising the tournament's settings while the event runs.
+#pragma once
+
+#include "document/tournament.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableWidget;
+
+namespace quorvane {
+
+// Filled from the tournament; nothing is written until apply(), which the main
+// window calls only after the dialog was accepted.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    SettingsDialog(QWidget* parent, Tournament& tournament);
+
+    // Writes every field into the tournament, changed or not.
+    void apply();
+
+private:
+    // One row per planned round; dates already typed stay.
+    void fit_round_dates(int rounds);
+    // OK only while every round date is empty or an ISO date.
+    void check_round_dates();
+
+    Tournament& tournament_;
+    QLineEdit* name_;
+    QLineEdit* location_;
+    QLineEdit* date_;
+    QSpinBox* rounds_;
+    QComboBox* colour_;
+    QDoubleSpinBox* bye_;
+    QComboBox* acceleration_;
+    QComboBox* rules_ = nullptr;  // Dutch tournaments only
+    QComboBox* tiebreak_rules_;
+    QSpinBox* accelerated_rounds_;
+    QLineEdit* federation_;
+    QLineEdit* chief_arbiter_;
+    QPlainTextEdit* deputy_arbiters_;
+    QLineEdit* time_control_;
+    QTableWidget* round_dates_;
+    QDialogButtonBox* buttons_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,28 @@
+// The arbiter's word on who will miss a round: requested byes before a round is
+// paired, and the byes of a player who joins after the first rounds.
+#pragma once
+
+#include "document/tournament.h"
+
+#include <optional>
+#include <string>
+
+namespace quorvane {
+
+// The first round that is neither recorded nor being played.
+int first_unpaired_round(const Json& tournament_info);
+
+// Records that the player asks for a bye of `kind` ("half" or "zero") in the round,
+// replacing an earlier request for that round. Answers the sentence that refuses it
+// (an unknown or withdrawn player, a round already paired or beyond the planned
+// ones, a knockout) and changes nothing then.
+std::optional<std::string> set_requested_bye(Tournament& tournament, int id, int round_no,
+                                             const std::string& kind);
+// Takes back the player's request for the round; refused only for a round already paired.
+std::optional<std::string> clear_requested_bye(Tournament& tournament, int id, int round_no);
+
+// Gives a player who joined late a bye of `kind` ("half" or "zero") in every recorded
+// round he has no entry in. Answers how many rounds were given one.
+int record_missed_rounds(Tournament& tournament, int id, const std::string& kind);
+
+}  // namespace quorvane
