@@ -10,6 +10,7 @@
 #include "document/seeding.h"
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
+#include "app/widgets/scoring_fields.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -203,6 +204,9 @@ QWidget* TournamentSetupWindow::build_details_panel() {
     bye_spin->setToolTip(i18n::tr("FIDE C.04.1 art. 3 awards a win for a pairing-allocated bye unless "
                                   "the tournament regulations state otherwise."));
     add_labelled(layout, i18n::tr("A bye is worth"), bye_spin);
+
+    scoring_fields = new ScoringFields(nullptr, panel);
+    add_labelled(layout, i18n::tr("Scoring"), scoring_fields);
 
     rating_type_combo = new QComboBox(panel);
     rating_type_combo->setObjectName("rating_type_combo");
@@ -525,6 +529,7 @@ void TournamentSetupWindow::_on_start() {
     tournament.set_pairing_system(system_record(pairing_system));
     tournament.set_first_table_color(colour_combo->currentData().toString().toStdString());
     tournament.set_bye_points(bye_spin->value());
+    tournament.set_scoring(scoring_fields->scoring(bye_spin->value(), 1.0));
     // A standard event's file stays as it was before events had a rating type.
     const std::string rating_type = rating_type_combo->currentData().toString().toStdString();
     if (rating_type != "standard") tournament.set_rating_type(rating_type);

@@ -23,6 +23,7 @@ class QSpinBox;
 
 namespace quorvane {
 
+class ScoringFields;
 class TableWidgetDragRows;
 
 // Systems whose number of rounds follows from the number of players.
@@ -89,6 +90,7 @@ private:
     QLabel* rounds_hint = nullptr;
     QComboBox* colour_combo = nullptr;
     QDoubleSpinBox* bye_spin = nullptr;
+    ScoringFields* scoring_fields = nullptr;
     QComboBox* acceleration_combo = nullptr;
     QComboBox* rules_combo = nullptr;  // Dutch tournaments only
     QComboBox* rating_type_combo = nullptr;

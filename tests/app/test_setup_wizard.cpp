@@ -341,6 +341,46 @@ TEST_F(SetupWizard, StartBuildsTheTournamentAndCloses) {
     EXPECT_EQ(info->dump(2), expected.dump(2));
 }
 
+// The scoring chosen in the wizard is the event's: no map for the standard points, else the
+// points for a win, a draw and a loss, and the pairing-allocated bye as the result it counts as.
+TEST_F(SetupWizard, StartStoresTheScoringChosen) {
+    struct Case {
+        const char* name;
+        int presses_down;  // on the scoring choice: 1-½-0, 3-1-0, custom
+        QString custom_win;
+        double bye;
+        Json scoring;
+    };
+    const Case cases[] = {
+        {"standard", 0, "", 1.0, nullptr},
+        {"standard, a bye worth a draw", 0, "", 0.5, nullptr},
+        {"3-1-0", 1, "", 1.0, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 3.0})")},
+        {"3-1-0, a bye worth a draw", 1, "", 0.5, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 1.0})")},
+        {"3-1-0, no points for a bye", 1, "", 0.0, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 0.0})")},
+        // A custom scoring starts from the points shown last, 3-1-0 on the way.
+        {"custom", 2, "2", 1.0, Json::parse(R"({"W": 2.0, "D": 1.0, "L": 0.0, "P": 2.0})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("swiss_dutch");
+        type("name_edit", "Open");
+        add_players(2);
+        auto* preset = child<QComboBox>("scoring_preset");
+        for (int press = 0; press < c.presses_down; ++press) QTest::keyClick(preset, Qt::Key_Down);
+        auto* win = child<QDoubleSpinBox>("win_points");
+        EXPECT_EQ(win->isEnabled(), c.presses_down == 2) << "only a custom scoring is typed";
+        if (!c.custom_win.isEmpty()) {
+            win->selectAll();
+            QTest::keyClicks(win, c.custom_win);
+        }
+        child<QDoubleSpinBox>("bye_spin")->setValue(c.bye);
+        const std::optional<Json> info = start();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(member(*info, "scoring"), c.scoring);
+        EXPECT_EQ((*info)["bye_points"], c.bye);
+    }
+}
+
 // A Swiss event starts numbered in initial order whatever the list's order; a
 // round robin or a knockout keeps the order the arbiter gave.
 TEST_F(SetupWizard, StartNumbersASwissEventInInitialOrder) {
