@@ -223,10 +223,10 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
                 ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
             boards->selectRow(2);
             grab(running, "pairing" + suffix);
-            for (const auto& [row, result] : {std::pair{2, "0-0"}, std::pair{3, "0.5-0"}, std::pair{4, "1-0 unrated"}})
+            for (const auto& [row, result] : {std::pair{2, "0-0"}, std::pair{3, "1-0 unrated"}})
                 ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
             grab(running, "pairing-unusual-results" + suffix);
-            for (const auto& [row, result] : {std::pair{2, ""}, std::pair{3, ""}, std::pair{4, ""}})
+            for (const auto& [row, result] : {std::pair{2, ""}, std::pair{3, ""}})
                 ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
             grab(running, "pairing-narrow" + suffix, QSize(900, 640));
             // Two players asked to miss the round: they stand below the boards.
