@@ -9,6 +9,8 @@
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/language_choice.h"
+#include "app/widgets/scoring_fields.h"
+#include "document/player_fields.h"
 #include "document/seeding.h"
 
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -206,6 +209,9 @@ QWidget* TournamentSetupWindow::build_details_panel() {
                                   "the tournament regulations state otherwise."));
     add_labelled(layout, i18n::tr("A bye is worth"), bye_spin);
 
+    scoring_fields = new ScoringFields(nullptr, panel);
+    add_labelled(layout, i18n::tr("Scoring"), scoring_fields);
+
     rating_type_combo = new QComboBox(panel);
     rating_type_combo->setObjectName("rating_type_combo");
     rating_type_combo->addItem(i18n::tr("Standard"), "standard");
@@ -255,7 +261,9 @@ QWidget* TournamentSetupWindow::build_player_form() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
 
-    layout->addWidget(bold_label(i18n::tr("Add player"), form));
+    form_title = bold_label(i18n::tr("Add player"), form);
+    form_title->setObjectName("form_title");
+    layout->addWidget(form_title);
 
     first_name_edit = new QLineEdit(form);
     first_name_edit->setObjectName("first_name_edit");
@@ -284,7 +292,7 @@ QWidget* TournamentSetupWindow::build_player_form() {
         add_labelled(layout, i18n::tr("Team"), team_combo);
     }
 
-    auto* add_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), form);
+    add_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), form);
     auto* clear_button = new QPushButton(i18n::tr("Clear"), form);
     auto* sort_button = new QPushButton(i18n::tr("Sort by rating"), form);
     sort_button->setToolTip(i18n::tr("Assign pairing numbers by rating, as FIDE C.04.2 B.2 requires."));
@@ -341,6 +349,10 @@ QWidget* TournamentSetupWindow::build_list_column() {
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(table, 1);
+
+    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { _edit_player(row); });
+    auto* edit_key = new QShortcut(QKeySequence(Qt::Key_F2), table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(edit_key, &QShortcut::activated, this, [this] { _edit_player(table->currentRow()); });
     return column;
 }
 
@@ -401,26 +413,60 @@ void TournamentSetupWindow::_add_player() {
         return;
     }
     const std::string rating = rating_edit->text().toStdString();
-    Json record = Json::object();
-    record["id"] = static_cast<int>(_players.size()) + 1;
-    record["name"] = last + " " + first;
-    record["title"] = text_of(title_edit);
+    const std::optional<int> edited = editing_position;
+    if (!edited) {
+        Json record = Json::object();
+        record["id"] = static_cast<int>(_players.size()) + 1;
+        _players.push_back(std::move(record));
+    }
+    // An edited record keeps what the form does not show (a FIDE ID from the rating list).
+    Json& record = _players[static_cast<std::size_t>(edited.value_or(static_cast<int>(_players.size()) - 1))];
+    set_name(record, {last, first});
+    record["title"] = normalised_title(text_of(title_edit));
     record["club"] = text_of(club_edit);
     record["rating"] = rating.empty() ? std::string("0") : rating;
     if (team_combo) record["team"] = trim(team_combo->currentText().toStdString());
-    _players.push_back(std::move(record));
     _refresh_table();
     _clear_form();
     _refresh_start_btn();
+    if (edited) table->setCurrentCell(*edited, 1);
 }
 
 void TournamentSetupWindow::_clear_form() {
     for (QLineEdit* edit : {first_name_edit, last_name_edit, title_edit, club_edit, rating_edit}) edit->clear();
+    _show_adding_state();
     first_name_edit->setFocus();
+}
+
+void TournamentSetupWindow::_show_adding_state() {
+    editing_position.reset();
+    add_button->setText(i18n::tr("Add player"));
+    form_title->setText(i18n::tr("Add player"));
+}
+
+void TournamentSetupWindow::_edit_player(int position) {
+    if (position < 0 || position >= static_cast<int>(_players.size())) return;
+    const Json& player = _players[static_cast<std::size_t>(position)];
+    const NameParts name = name_parts(player);
+    last_name_edit->setText(q(name.last));
+    first_name_edit->setText(q(name.first));
+    title_edit->setText(q(text_or(player, "title", "")));
+    club_edit->setText(q(text_or(player, "club", "")));
+    // An unrated player's "0" is what an empty field stores.
+    const std::string rating = text_or(player, "rating", "0");
+    rating_edit->setText(rating == "0" ? QString() : q(rating));
+    if (team_combo) team_combo->setCurrentText(q(text_or(player, "team", "")));
+    editing_position = position;
+    add_button->setText(i18n::tr("Save changes"));
+    form_title->setText(i18n::fill(i18n::tr("Edit player #%s"), {QString::number(position + 1)}));
+    first_name_edit->setFocus();
+    first_name_edit->selectAll();
 }
 
 void TournamentSetupWindow::_remove_player(int position) {
     if (position < 0 || position >= static_cast<int>(_players.size())) return;
+    // Positions shift: the form lets go of the player it held.
+    if (editing_position) _clear_form();
     _players.erase(_players.begin() + position);
     renumber(_players);
     _refresh_table();
@@ -428,6 +474,7 @@ void TournamentSetupWindow::_remove_player(int position) {
 }
 
 void TournamentSetupWindow::_sort_by_rating() {
+    if (editing_position) _clear_form();
     sort_by_rating(_players);
     renumber(_players);
     _refresh_table();
@@ -456,7 +503,26 @@ bool TournamentSetupWindow::teams_are_valid() const {
     return teams.size() == 2;
 }
 
+bool TournamentSetupWindow::has_typed_work() const {
+    if (!_players.empty()) return true;
+    for (const QLineEdit* edit :
+         {name_edit, location_edit, first_name_edit, last_name_edit, title_edit, club_edit, rating_edit})
+        if (!text_of(edit).empty()) return true;
+    return false;
+}
+
 void TournamentSetupWindow::_on_back() {
+    if (has_typed_work()) {
+        const QString question =
+            _players.empty()
+                ? i18n::tr("Going back discards what you typed for this tournament.\n\nGo back anyway?")
+                : i18n::fill(i18n::tr("Going back discards the %s players entered and everything else you typed "
+                                      "for this tournament.\n\nGo back anyway?"),
+                             {QString::number(_players.size())});
+        if (QMessageBox::question(this, i18n::tr("Discard the new tournament?"), question,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     emit back_requested();
     close();
 }
@@ -476,6 +542,7 @@ void TournamentSetupWindow::_on_start() {
     tournament.set_pairing_system(system_record(pairing_system));
     tournament.set_first_table_color(colour_combo->currentData().toString().toStdString());
     tournament.set_bye_points(bye_spin->value());
+    tournament.set_scoring(scoring_fields->scoring(bye_spin->value(), 1.0));
     // A standard event's file stays as it was before events had a rating type.
     const std::string rating_type = rating_type_combo->currentData().toString().toStdString();
     if (rating_type != "standard") tournament.set_rating_type(rating_type);

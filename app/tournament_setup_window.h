@@ -23,6 +23,7 @@ class QSpinBox;
 
 namespace quorvane {
 
+class ScoringFields;
 class TableWidgetDragRows;
 
 // Systems whose number of rounds follows from the number of players.
@@ -68,6 +69,11 @@ private:
     // A player picked from the player database, with the fields it brings.
     void _add_listed_player(const Json& fields);
     void _clear_form();
+    // Loads the player at `position` into the form, whose button then stores it back there.
+    void _edit_player(int position);
+    void _show_adding_state();
+    // Whether Back would throw away anything the arbiter typed.
+    bool has_typed_work() const;
     void _remove_player(int position);
     void _sort_by_rating();
     void _refresh_table();
@@ -89,6 +95,7 @@ private:
     QLabel* rounds_hint = nullptr;
     QComboBox* colour_combo = nullptr;
     QDoubleSpinBox* bye_spin = nullptr;
+    ScoringFields* scoring_fields = nullptr;
     QComboBox* acceleration_combo = nullptr;
     QComboBox* rules_combo = nullptr;  // Dutch tournaments only
     QComboBox* rating_type_combo = nullptr;
@@ -99,6 +106,10 @@ private:
     QLineEdit* club_edit = nullptr;
     QLineEdit* rating_edit = nullptr;
     QComboBox* team_combo = nullptr;
+    QLabel* form_title = nullptr;
+    QPushButton* add_button = nullptr;
+    // The list position of the player loaded into the form, while one is.
+    std::optional<int> editing_position;
 
     QLabel* count_label = nullptr;
     TableWidgetDragRows* table = nullptr;

@@ -109,4 +109,30 @@ int record_missed_rounds(Tournament& tournament, int id, const std::string& kind
     return given;
 }
 
+int first_round_to_withdraw_from(const Tournament& tournament) { return tournament.played_rounds() + 1; }
+
+bool can_withdraw_later(const Tournament& tournament) {
+    return request_handling(tournament.system_key().value_or("")) == RequestHandling::LeaveOut &&
+           int_or(tournament.get_info(), "rounds", 0) > first_round_to_withdraw_from(tournament);
+}
+
+std::optional<std::string> withdraw_from_round(Tournament& tournament, int id, int from_round) {
+    if (const std::optional<std::string> refusal = player_refusal(tournament, id)) return refusal;
+    const int first = first_round_to_withdraw_from(tournament);
+    if (from_round < first)
+        return from_round < 1 ? below_first_round(from_round)
+                              : "Round " + std::to_string(from_round) + " is already played.";
+    if (from_round == first) {
+        tournament.set_withdrawn(id, true);
+        return std::nullopt;
+    }
+    const int planned = static_cast<int>(int_or(tournament.get_info(), "rounds", 0));
+    if (!can_withdraw_later(tournament) || from_round > planned)
+        return "A withdrawal from round " + std::to_string(from_round) + " cannot be recorded ahead.";
+    for (int round_no = from_round; round_no <= planned; ++round_no)
+        if (const std::optional<std::string> refusal = set_requested_bye(tournament, id, round_no, "zero"))
+            return refusal;
+    return std::nullopt;
+}
+
 }  // namespace quorvane

@@ -161,6 +161,10 @@ void Tournament::set_rating_list(const std::string& list) { set_extension("ratin
 
 void Tournament::set_tiebreak_rules(const std::string& edition) { set_extension(TIEBREAK_RULES_KEY, edition); }
 
+void Tournament::set_scoring(const Json& scoring) {
+    set_extension("scoring", scoring.is_object() ? scoring : Json::object());
+}
+
 void Tournament::set_publishing(const Json& settings) { set_extension("publish", settings); }
 
 void Tournament::set_extension(const std::string& key, Json value) {

@@ -60,6 +60,9 @@ public:
     // The edition of the tie-break regulations, "2024" or "2026"; the empty text removes
     // the key, leaving the edition in force on the date.
     void set_tiebreak_rules(const std::string& edition);
+    // The event's points by the codes of a report's scoring line ({"W": 3, "D": 1, "L": 0});
+    // anything but a map with codes removes the key, leaving the standard points.
+    void set_scoring(const Json& scoring);
 
     // Appends an entry to `prohibited_pairings`; one naming fewer than two players is no entry.
     void add_prohibited_pairing(const ProhibitedPairing& prohibition);

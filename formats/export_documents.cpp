@@ -35,7 +35,8 @@ std::string escape_html(const std::string& text) {
 std::string result_notation(const std::string& result) {
     static const std::vector<std::pair<std::string, std::string>> notations = {
         {WHITE_WIN, "1 \u2013 0"},        {DRAW, "\u00bd \u2013 \u00bd"},      {BLACK_WIN, "0 \u2013 1"},
-        {WHITE_FORFEIT_WIN, "+ / \u2212"}, {BLACK_FORFEIT_WIN, "\u2212 / +"}, {DOUBLE_FORFEIT, "\u2212 / \u2212"}};
+        {WHITE_FORFEIT_WIN, "+ / \u2212"}, {BLACK_FORFEIT_WIN, "\u2212 / +"}, {DOUBLE_FORFEIT, "\u2212 / \u2212"},
+        {DOUBLE_LOSS, "0 \u2013 0"},     {WHITE_HALF_BLACK_ZERO, "\u00bd \u2013 0"}, {WHITE_ZERO_BLACK_HALF, "0 \u2013 \u00bd"}};
     const std::string canonical = normalise_result(result);
     for (const auto& [kind, written] : notations)
         if (kind == canonical) return written;

@@ -779,6 +779,8 @@ std::optional<std::string> game_result(char white, char black) {
     static const std::map<std::pair<char, char>, std::string> RESULTS = {
         {{'1', '0'}, WHITE_WIN},         {{'0', '1'}, BLACK_WIN},         {{'=', '='}, DRAW},
         {{'W', 'L'}, WHITE_WIN},         {{'L', 'W'}, BLACK_WIN},         {{'D', 'D'}, DRAW},
+        {{'0', '0'}, DOUBLE_LOSS},       {{'=', '0'}, WHITE_HALF_BLACK_ZERO}, {{'0', '='}, WHITE_ZERO_BLACK_HALF},
+        {{'L', 'L'}, DOUBLE_LOSS},       {{'D', 'L'}, WHITE_HALF_BLACK_ZERO}, {{'L', 'D'}, WHITE_ZERO_BLACK_HALF},
         {{'+', '-'}, WHITE_FORFEIT_WIN}, {{'-', '+'}, BLACK_FORFEIT_WIN}, {{'-', '-'}, DOUBLE_FORFEIT},
         {{' ', ' '}, NO_RESULT},
     };
@@ -1261,6 +1263,9 @@ char result_code(const RoundRecord& record) {
     if (record.result == WHITE_WIN) return white ? '1' : '0';
     if (record.result == BLACK_WIN) return white ? '0' : '1';
     if (record.result == DRAW) return '=';
+    if (record.result == DOUBLE_LOSS) return '0';
+    if (record.result == WHITE_HALF_BLACK_ZERO) return white ? '=' : '0';
+    if (record.result == WHITE_ZERO_BLACK_HALF) return white ? '0' : '=';
     if (record.result == WHITE_FORFEIT_WIN) return white ? '+' : '-';
     if (record.result == BLACK_FORFEIT_WIN) return white ? '-' : '+';
     if (record.result == DOUBLE_FORFEIT) return '-';

@@ -7,6 +7,7 @@
 
 #include "document/player_fields.h"
 #include "document/tournament.h"
+#include "pairing_engine/core.h"
 
 #include <optional>
 #include <stdexcept>
@@ -42,7 +43,7 @@ inline constexpr const char* TRF_VIRTUAL_POINTS = "virtual_points";
 // "+" on a pairing-allocated bye, "-" on an absence.
 inline constexpr const char* TRF_CODE = "trf_code";
 // A game entry's flag for an unrated result (W, D, L: the game lasted less than a move).
-inline constexpr const char* TRF_UNRATED = "unrated";
+inline constexpr const char* TRF_UNRATED = UNRATED_KEY;
 
 enum class TrfEncoding { Detect, Utf8, Windows1250, Windows1252 };
 // "utf-8", "windows-1250", "windows-1252" (any case); nothing for another name.

@@ -30,6 +30,14 @@ const std::vector<std::pair<std::string, std::string>>& result_aliases() {
         {"-:-", DOUBLE_FORFEIT},
         {"--", DOUBLE_FORFEIT},
         {"F-F", DOUBLE_FORFEIT},
+        {"0-0", DOUBLE_LOSS},
+        {"0:0", DOUBLE_LOSS},
+        {"0.5-0", WHITE_HALF_BLACK_ZERO},
+        {"\u00bd-0", WHITE_HALF_BLACK_ZERO},
+        {"1/2-0", WHITE_HALF_BLACK_ZERO},
+        {"0-0.5", WHITE_ZERO_BLACK_HALF},
+        {"0-\u00bd", WHITE_ZERO_BLACK_HALF},
+        {"0-1/2", WHITE_ZERO_BLACK_HALF},
     };
     return aliases;
 }
@@ -70,6 +78,8 @@ double canonical_points(const std::string& canonical, bool white) {
     if (canonical == WHITE_WIN || canonical == WHITE_FORFEIT_WIN) return white ? 1.0 : 0.0;
     if (canonical == BLACK_WIN || canonical == BLACK_FORFEIT_WIN) return white ? 0.0 : 1.0;
     if (canonical == DRAW) return 0.5;
+    if (canonical == WHITE_HALF_BLACK_ZERO) return white ? 0.5 : 0.0;
+    if (canonical == WHITE_ZERO_BLACK_HALF) return white ? 0.0 : 0.5;
     return 0.0;
 }
 
@@ -97,6 +107,8 @@ std::string with_colours_exchanged(const std::string& result) {
     if (canonical == BLACK_WIN) return WHITE_WIN;
     if (canonical == WHITE_FORFEIT_WIN) return BLACK_FORFEIT_WIN;
     if (canonical == BLACK_FORFEIT_WIN) return WHITE_FORFEIT_WIN;
+    if (canonical == WHITE_HALF_BLACK_ZERO) return WHITE_ZERO_BLACK_HALF;
+    if (canonical == WHITE_ZERO_BLACK_HALF) return WHITE_HALF_BLACK_ZERO;
     return canonical;
 }
 
@@ -328,6 +340,7 @@ bool _apply_game(StateMap& states, const Json& entry, int round, std::vector<int
     record.type = RoundRecord::Type::Game;
     record.result = result;
     record.played = played;
+    record.rated = !flag_or(entry, UNRATED_KEY, false);
     record.opponent = black->tpn;
     record.colour = 'W';
     record.points = white_points;

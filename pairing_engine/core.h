@@ -28,13 +28,24 @@ inline const std::string BLACK_WIN = "0-1";
 inline const std::string WHITE_FORFEIT_WIN = "+:-";
 inline const std::string BLACK_FORFEIT_WIN = "-:+";
 inline const std::string DOUBLE_FORFEIT = "-:-";
+// Games played over the board that the arbiter scores below a whole point between the
+// two (FIDE Laws art. 12.9 lets him declare both lost, or one drawn and the other lost).
+inline const std::string DOUBLE_LOSS = "0-0";
+inline const std::string WHITE_HALF_BLACK_ZERO = "0.5-0";
+inline const std::string WHITE_ZERO_BLACK_HALF = "0-0.5";
 
-inline const std::array<std::string, 3> PLAYED_RESULTS = {WHITE_WIN, DRAW, BLACK_WIN};
+inline const std::array<std::string, 6> PLAYED_RESULTS = {WHITE_WIN,  DRAW, BLACK_WIN, DOUBLE_LOSS,
+                                                          WHITE_HALF_BLACK_ZERO, WHITE_ZERO_BLACK_HALF};
 inline const std::array<std::string, 3> FORFEIT_RESULTS = {WHITE_FORFEIT_WIN, BLACK_FORFEIT_WIN,
                                                            DOUBLE_FORFEIT};
 // The order of the result selectors.
-inline const std::array<std::string, 7> RESULT_OPTIONS = {
-    NO_RESULT, WHITE_WIN, DRAW, BLACK_WIN, WHITE_FORFEIT_WIN, BLACK_FORFEIT_WIN, DOUBLE_FORFEIT};
+inline const std::array<std::string, 10> RESULT_OPTIONS = {
+    NO_RESULT,         WHITE_WIN,         DRAW,           BLACK_WIN,          WHITE_FORFEIT_WIN,
+    BLACK_FORFEIT_WIN, DOUBLE_FORFEIT,    DOUBLE_LOSS,    WHITE_HALF_BLACK_ZERO, WHITE_ZERO_BLACK_HALF};
+
+// A game entry's mark for a game played that is not rated (a report's W, D and L: fewer
+// than one move each); its result counts for points like any other.
+inline constexpr const char* UNRATED_KEY = "unrated";
 
 // Every accepted way of writing a result, with its canonical text, in lookup order.
 const std::vector<std::pair<std::string, std::string>>& result_aliases();
@@ -88,6 +99,7 @@ struct RoundRecord {
     char colour = 0;      // games: the side in the pairing entry
     std::string result;   // games: canonical result text
     bool played = false;  // games
+    bool rated = true;    // games: false for a game marked unrated
     std::string bye;      // byes: the kind
     double points = 0.0;
 };

@@ -29,12 +29,13 @@ struct CountedGame {
     double points = 0.0;
 };
 
-// Unrated opponents are left out, or count with `unrated` when a tie-break gives them one.
+// Unrated opponents are left out, or count with `unrated` when a tie-break gives them one;
+// a rating change leaves out the games marked unrated too.
 std::vector<CountedGame> counted_games(const PlayerState& player, const StateMap& states,
-                                       std::optional<int> unrated = std::nullopt) {
+                                       std::optional<int> unrated = std::nullopt, bool rated_games_only = false) {
     std::vector<CountedGame> games;
     for (const auto& [round, record] : player.results) {
-        if (record.type != Type::Game || !record.played) continue;
+        if (record.type != Type::Game || !record.played || (rated_games_only && !record.rated)) continue;
         const PlayerState* opponent = states.find(record.opponent);
         if (!opponent) continue;
         if (opponent->rating > 0)
@@ -162,7 +163,7 @@ double k_factor(const PlayerState& player) {
 std::optional<double> rating_change(const PlayerState& player, const StateMap& states) {
     if (player.rating <= 0) return std::nullopt;
     int balance = 0;  // points less expectations, in hundredths
-    for (const CountedGame& game : counted_games(player, states)) {
+    for (const CountedGame& game : counted_games(player, states, std::nullopt, true)) {
         const int difference =
             std::clamp(player.rating - game.opponent_rating, -RATING_DIFFERENCE_CAP, RATING_DIFFERENCE_CAP);
         balance += hundredths(game.points) - expected_score(difference);

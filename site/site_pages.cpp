@@ -81,6 +81,9 @@ std::string result_text(const std::string& result) {
     if (result == WHITE_FORFEIT_WIN) return "+\u00a0/\u00a0\u2212";
     if (result == BLACK_FORFEIT_WIN) return "\u2212\u00a0/\u00a0+";
     if (result == DOUBLE_FORFEIT) return "\u2212\u00a0/\u00a0\u2212";
+    if (result == DOUBLE_LOSS) return "0\u00a0\u2013\u00a00";
+    if (result == WHITE_HALF_BLACK_ZERO) return "\u00bd\u00a0\u2013\u00a00";
+    if (result == WHITE_ZERO_BLACK_HALF) return "0\u00a0\u2013\u00a0\u00bd";
     return "";
 }
 

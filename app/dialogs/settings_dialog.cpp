@@ -2,6 +2,8 @@
 
 #include "app/i18n.h"
 #include "app/recent_files.h"
+#include "app/widgets/scoring_fields.h"
+#include "formats/export_documents.h"
 #include "pairing_engine/tiebreaks.h"
 
 #include <QBrush>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -64,6 +67,17 @@ constexpr int VISIBLE_DATE_ROWS = 4;
 
 bool is_round_date(const QString& text) {
     return text.isEmpty() || QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+double stored_bye_points(const Json& info) { return number_or(member(info, "bye_points"), 1.0); }
+
+QString points_text(double points) { return QString::fromStdString(format_number(points)); }
+
+// "a win 3, a draw 1, a loss 0 and a pairing-allocated bye 3 points"
+QString points_sentence(const ScoringPoints& points) {
+    return i18n::fill(i18n::tr("a win %s, a draw %s, a loss %s and a pairing-allocated bye %s points"),
+                      {points_text(points.win), points_text(points.draw), points_text(points.loss),
+                       points_text(points.bye)});
 }
 
 }  // namespace
@@ -128,6 +142,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     form->addRow(i18n::tr("Rounds"), rounds_);
     form->addRow(i18n::tr("Initial colour"), colour_);
     form->addRow(i18n::tr("A bye is worth"), bye_);
+    scoring_ = new ScoringFields(member(info, SCORING_KEY.c_str()), this);
+    form->addRow(i18n::tr("Scoring"), scoring_);
     form->addRow(i18n::tr("Acceleration"), acceleration_);
     form->addRow(i18n::tr("Accelerated rounds"), accelerated_rounds_);
     // A Dutch file without an edition says how it has been paired and keeps it so unless an
@@ -205,7 +221,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     form->addRow(reopen_last_);
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &SettingsDialog::confirm_and_accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons_);
     check_round_dates();
@@ -241,6 +257,30 @@ void SettingsDialog::check_round_dates() {
 
 bool SettingsDialog::reopens_last_tournament() const { return reopen_last_->isChecked(); }
 
+Json SettingsDialog::chosen_scoring() const {
+    return scoring_->scoring(bye_->value(), stored_bye_points(tournament_.get_info()));
+}
+
+void SettingsDialog::confirm_and_accept() {
+    const Json& info = tournament_.get_info();
+    const Json& stored = member(info, SCORING_KEY.c_str());
+    const double stored_bye = stored_bye_points(info);
+    const int played = tournament_.played_rounds();
+    const Json scoring = chosen_scoring();
+    if (played > 0 && (scoring != stored || bye_->value() != stored_bye)) {
+        const QString question = i18n::fill(
+            i18n::tr("%s rounds have been played. The new scoring counts every round again, those played "
+                     "included: %s instead of %s. The standings and the tie-breaks change with it; the "
+                     "pairings made stay as they are.\n\nChange the scoring?"),
+            {QString::number(played), points_sentence(scoring_points(scoring, bye_->value())),
+             points_sentence(scoring_points(stored, stored_bye))});
+        if (QMessageBox::question(this, i18n::tr("Change the scoring"), question, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+    accept();
+}
+
 void SettingsDialog::apply() {
     const QString name = name_->text().trimmed();
     // Written directly: set_name would also reset the date.
@@ -250,6 +290,9 @@ void SettingsDialog::apply() {
     tournament_.set_date(date_->text().trimmed().toStdString());
     tournament_.set_rounds(rounds_->value());
     tournament_.set_first_table_color(colour_->currentData().toString().toStdString());
+    // Computed before the bye's new value is stored, against which it tells a change.
+    const Json scoring = chosen_scoring();
+    if (scoring != member(tournament_.get_info(), SCORING_KEY.c_str())) tournament_.set_scoring(scoring);
     tournament_.set_bye_points(bye_->value());
     tournament_.set_acceleration(acceleration_->currentData().toString().toStdString(),
                                  accelerated_rounds_->value());

@@ -16,6 +16,8 @@ class QTableWidget;
 
 namespace quorvane {
 
+class ScoringFields;
+
 // Filled from the tournament; nothing is written until apply(), which the main
 // window calls only after the dialog was accepted.
 class SettingsDialog : public QDialog {
@@ -34,6 +36,11 @@ private:
     void fit_round_dates(int rounds);
     // OK only while every round date is empty or an ISO date.
     void check_round_dates();
+    // Once a round is played, a change of the event's points is made only when the
+    // arbiter confirms it; then the dialog is accepted.
+    void confirm_and_accept();
+    // The scoring map OK writes, from the scoring fields and the bye's value.
+    Json chosen_scoring() const;
 
     Tournament& tournament_;
     QLineEdit* name_;
@@ -42,6 +49,7 @@ private:
     QSpinBox* rounds_;
     QComboBox* colour_;
     QDoubleSpinBox* bye_;
+    ScoringFields* scoring_;
     QComboBox* acceleration_;
     QComboBox* rules_ = nullptr;  // Dutch tournaments only
     QComboBox* tiebreak_rules_;

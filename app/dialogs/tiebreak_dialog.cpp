@@ -81,11 +81,13 @@ QListWidget* titled_list(QHBoxLayout* body, QWidget* parent, const QString& titl
     return list;
 }
 
-// Takes the current item of `from` and appends it to `to`.
+// Takes the current item of `from` and appends it to `to`, where it becomes the current one,
+// so that the next arrow acts on it.
 void move_current(QListWidget& from, QListWidget& to) {
     const int row = from.currentRow();
     if (row < 0) return;
     to.addItem(from.takeItem(row));
+    to.setCurrentRow(to.count() - 1);
 }
 
 }  // namespace
@@ -111,11 +113,12 @@ TiebreakDialog::TiebreakDialog(QWidget* parent, const std::vector<std::string>& 
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, action);
         arrows->addWidget(button);
+        return button;
     };
-    arrow(QStringLiteral("→"), "add_button", [this] { _add(); });
-    arrow(QStringLiteral("←"), "remove_button", [this] { _remove(); });
-    arrow(QStringLiteral("▲"), "up_button", [this] { _move(-1); });
-    arrow(QStringLiteral("▼"), "down_button", [this] { _move(1); });
+    add_button = arrow(QStringLiteral("→"), "add_button", [this] { _add(); });
+    remove_button = arrow(QStringLiteral("←"), "remove_button", [this] { _remove(); });
+    up_button = arrow(QStringLiteral("▲"), "up_button", [this] { _move(-1); });
+    down_button = arrow(QStringLiteral("▼"), "down_button", [this] { _move(1); });
     arrows->addStretch();
     body->addLayout(arrows);
     in_use = titled_list(body, this, i18n::tr("In use"), "in_use");
@@ -147,8 +150,13 @@ TiebreakDialog::TiebreakDialog(QWidget* parent, const std::vector<std::string>& 
         if (!is_selected(selected, entry)) add_item(*available, entry);
     for (const std::string& entry : selected)
         if (is_tiebreak(entry)) add_item(*in_use, entry);
-    connect(in_use, &QListWidget::currentRowChanged, this, [this] { _show_modifiers(); });
+    connect(in_use, &QListWidget::currentRowChanged, this, [this] {
+        _show_modifiers();
+        _enable_arrows();
+    });
+    connect(available, &QListWidget::currentRowChanged, this, [this] { _enable_arrows(); });
     _show_modifiers();
+    _enable_arrows();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -167,11 +175,24 @@ std::vector<std::string> TiebreakDialog::selection() const {
     return entries;
 }
 
-void TiebreakDialog::_add() { move_current(*available, *in_use); }
+void TiebreakDialog::_add() {
+    move_current(*available, *in_use);
+    _enable_arrows();
+}
 
 void TiebreakDialog::_remove() {
     move_current(*in_use, *available);
+    // The row left current may keep its number and so not announce the change.
     _show_modifiers();
+    _enable_arrows();
+}
+
+void TiebreakDialog::_enable_arrows() {
+    const int row = in_use->currentRow();
+    add_button->setEnabled(available->currentRow() >= 0);
+    remove_button->setEnabled(row >= 0);
+    up_button->setEnabled(row > 0);
+    down_button->setEnabled(row >= 0 && row + 1 < in_use->count());
 }
 
 void TiebreakDialog::_show_modifiers() {
@@ -213,6 +234,7 @@ void TiebreakDialog::_move(int step) {
     if (row < 0 || target < 0 || target >= in_use->count()) return;
     in_use->insertItem(target, in_use->takeItem(row));
     in_use->setCurrentRow(target);
+    _enable_arrows();
 }
 
 }  // namespace quorvane

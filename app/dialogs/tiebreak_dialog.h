@@ -8,6 +8,7 @@
 #include <vector>
 
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 namespace quorvane {
@@ -25,12 +26,18 @@ public:
     void _add();
     void _remove();
     void _move(int step);
+    // Each arrow is enabled only where it would do something.
+    void _enable_arrows();
     // The modifiers of the current tie-break in use: shown, and written into its code.
     void _show_modifiers();
     void _apply_modifiers();
 
     QListWidget* available = nullptr;
     QListWidget* in_use = nullptr;
+    QPushButton* add_button = nullptr;
+    QPushButton* remove_button = nullptr;
+    QPushButton* up_button = nullptr;
+    QPushButton* down_button = nullptr;
     QSpinBox* cut = nullptr;      // /C
     QSpinBox* median = nullptr;   // /M
     QSpinBox* limit = nullptr;    // KS's /L, in per cent

@@ -34,6 +34,9 @@ QString result_text(const std::string& result) {
     if (result == WHITE_FORFEIT_WIN) return QStringLiteral("+ / −");
     if (result == BLACK_FORFEIT_WIN) return QStringLiteral("− / +");
     if (result == DOUBLE_FORFEIT) return QStringLiteral("− / −");
+    if (result == DOUBLE_LOSS) return QStringLiteral("0 – 0");
+    if (result == WHITE_HALF_BLACK_ZERO) return QStringLiteral("½ – 0");
+    if (result == WHITE_ZERO_BLACK_HALF) return QStringLiteral("0 – ½");
     return QString();
 }
 

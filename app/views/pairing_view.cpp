@@ -41,8 +41,8 @@ constexpr int PROGRESS_TICK_MS = 250;
 
 // The keys that enter a result on the selected board.
 struct ResultKey {
-    const char* key;
-    const std::string& result;
+    const char* key;  // as typed, letters in lower case
+    std::string result;
 };
 
 const ResultKey RESULT_KEYS[] = {
@@ -53,6 +53,10 @@ const ResultKey RESULT_KEYS[] = {
     {"½", DRAW},
     {"+", WHITE_FORFEIT_WIN},
     {"-", BLACK_FORFEIT_WIN},
+    // A game played but not rated, by the letters of a report: White's win, draw, loss.
+    {"w", WHITE_WIN + UNRATED_CHOICE},
+    {"d", DRAW + UNRATED_CHOICE},
+    {"l", BLACK_WIN + UNRATED_CHOICE},
 };
 
 // Hands the text of plain key presses on the boards table to the view.
@@ -173,7 +177,8 @@ void Pairing::setupGUI(QWidget* parent, QBoxLayout* layout) {
         table->horizontalHeaderItem(points)->setToolTip(i18n::tr("Points before this round"));
     table->horizontalHeaderItem(RESULT)->setToolTip(
         i18n::tr("Keys for the selected board: 1 → 1 – 0, 0 → 0 – 1, = or 5 or ½ → ½ – ½, "
-                 "+ → Black forfeits, - → White forfeits. The next board is then selected."));
+                 "+ → Black forfeits, - → White forfeits. The next board is then selected.") +
+        ' ' + i18n::tr("W, D or L → 1 – 0, ½ – ½ or 0 – 1, played but not rated."));
     table->verticalHeader()->setVisible(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -204,7 +209,10 @@ void Pairing::setupGUI(QWidget* parent, QBoxLayout* layout) {
     QObject::connect(table, &QTableWidget::itemChanged, panel, [this](QTableWidgetItem* item) {
         if (item->column() != RESULT || item->row() >= static_cast<int>(pairings.size())) return;
         Json& entry = pairings[static_cast<std::size_t>(item->row())];
-        entry[bye_type_of(entry) ? "type" : "result"] = ChoiceColumn::chosen_value(item);
+        if (bye_type_of(entry))
+            entry["type"] = ChoiceColumn::chosen_value(item);
+        else
+            set_result_choice(entry, ChoiceColumn::chosen_value(item));
         keep_proposal();
     });
     QObject::connect(cancel_button, &QPushButton::clicked, panel, [this] { _cancel_pairing(); });
@@ -475,7 +483,7 @@ void Pairing::_fill_table() {
         QTableWidgetItem* black_mark = board_cell(QStringLiteral("♚"), true);
         black_mark->setToolTip(i18n::tr("Black"));
         table->setItem(row, BLACK_MARK, black_mark);
-        table->setItem(row, RESULT, ChoiceColumn::cell(results, normalise_result(member(entry, "result"))));
+        table->setItem(row, RESULT, ChoiceColumn::cell(results, result_choice(entry)));
     }
     table->blockSignals(was_blocked);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -573,7 +581,7 @@ void Pairing::_swap_opponents() {
 
 bool Pairing::_enter_result_key(const QString& key) {
     const auto found = std::find_if(std::begin(RESULT_KEYS), std::end(RESULT_KEYS),
-                                    [&key](const ResultKey& candidate) { return key == candidate.key; });
+                                    [&key](const ResultKey& candidate) { return key.toLower() == candidate.key; });
     if (found == std::end(RESULT_KEYS)) return false;
     const int row = table->currentRow();
     if (!is_game_row(row) || !table->selectionModel()->isRowSelected(row, QModelIndex())) return true;
@@ -600,9 +608,9 @@ void Pairing::_save_round() {
                                  i18n::fill(i18n::tr("Board %s has no result entered."), {QString::number(board)}));
             return;
         }
-        round.push_back(Json{{"white_id", member(entry, "white_id")},
-                             {"black_id", member(entry, "black_id")},
-                             {"result", chosen}});
+        Json game{{"white_id", member(entry, "white_id")}, {"black_id", member(entry, "black_id")}};
+        set_result_choice(game, chosen);
+        round.push_back(std::move(game));
     }
     const std::vector<std::string> problems = validate_round(tournament.get_info(), pairings);
     if (!problems.empty()) {

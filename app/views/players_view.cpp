@@ -1,6 +1,7 @@
 #include "app/views/players_view.h"
 
 #include "document/bye_requests.h"
+#include "app/dialogs/withdrawal_dialog.h"
 #include "app/i18n.h"
 #include "pairing_engine/core.h"
 #include "pairing_engine/engine.h"
@@ -714,7 +715,20 @@ void Player::_toggle_withdrawn() {
         QMessageBox::information(table->window(), i18n::tr("Withdraw"), i18n::tr("Select a player first."));
         return;
     }
-    change_entries([id](Tournament& changed) { changed.set_withdrawn(*id, !changed.is_withdrawn(*id)); });
+    if (tournament.is_withdrawn(*id)) {
+        change_entries([id](Tournament& changed) { changed.set_withdrawn(*id, false); });
+        fill_list_with_players();
+        return;
+    }
+    WithdrawalDialog dialog(table->window(), tournament, *id);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int from_round = dialog.from_round();
+    const auto withdraw = [id, from_round](Tournament& changed) { withdraw_from_round(changed, *id, from_round); };
+    // Only a withdrawal from the next round changes who plays it.
+    if (from_round == first_round_to_withdraw_from(tournament))
+        change_entries(withdraw);
+    else
+        editor.apply(withdraw);
     fill_list_with_players();
 }
 

@@ -235,12 +235,11 @@ void Rounds::_show_round(int round_no) {
             table->setItem(row, RESULT, ChoiceColumn::cell(byes, *kind));
             table->setItem(row, PLAYED, board_cell(i18n::tr("no"), true));
         } else {
-            const std::string result = normalise_result(member(entry, "result"));
             table->setItem(row, BOARD, board_cell(number(++board), true));
             table->setItem(row, WHITE, board_cell(name_of(member(entry, "white_id"))));
             table->setItem(row, BLACK, board_cell(name_of(member(entry, "black_id"))));
-            table->setItem(row, RESULT, ChoiceColumn::cell(results, result));
-            show_played(row, result);
+            table->setItem(row, RESULT, ChoiceColumn::cell(results, result_choice(entry)));
+            show_played(row, normalise_result(member(entry, "result")));
         }
         ++row;
     }
@@ -275,18 +274,17 @@ void Rounds::_correct(int row) {
     const Json& entry = entries[static_cast<std::size_t>(row)];
     const bool is_bye = bye_type_of(entry).has_value();
     const std::string chosen = ChoiceColumn::chosen_value(choice);
-    Json corrected = is_bye
-                         ? Json{{"bye", bye_player_of(entry)}, {"type", chosen}}
-                         : Json{{"white_id", member(entry, "white_id")},
-                                {"black_id", member(entry, "black_id")},
-                                {"result", chosen}};
+    Json corrected = is_bye ? Json{{"bye", bye_player_of(entry)}, {"type", chosen}}
+                            : Json{{"white_id", member(entry, "white_id")}, {"black_id", member(entry, "black_id")}};
+    if (!is_bye) set_result_choice(corrected, chosen);
+    const std::string corrected_result = normalise_result(member(corrected, "result"));
     const int round_no = *current_round;
     editor.apply([round_no, row, &corrected](Tournament& changed) {
         (*changed.round(round_no))["pairings"][static_cast<std::size_t>(row)] = std::move(corrected);
     });
     if (!is_bye) {
         const bool was_blocked = table->blockSignals(true);
-        show_played(row, chosen);
+        show_played(row, corrected_result);
         table->blockSignals(was_blocked);
     }
 }

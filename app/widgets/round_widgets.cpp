@@ -59,7 +59,28 @@ std::vector<Choice> result_labels() {
         {WHITE_FORFEIT_WIN, i18n::tr("+ / −  (Black forfeits)")},
         {BLACK_FORFEIT_WIN, i18n::tr("− / +  (White forfeits)")},
         {DOUBLE_FORFEIT, i18n::tr("− / −  (both forfeit)")},
+        {DOUBLE_LOSS, i18n::tr("0 – 0  (both lose)")},
+        {WHITE_HALF_BLACK_ZERO, i18n::tr("½ – 0  (Black loses, White draws)")},
+        {WHITE_ZERO_BLACK_HALF, i18n::tr("0 – ½  (White loses, Black draws)")},
+        {WHITE_WIN + UNRATED_CHOICE, i18n::tr("1 – 0  (not rated)")},
+        {DRAW + UNRATED_CHOICE, i18n::tr("½ – ½  (not rated)")},
+        {BLACK_WIN + UNRATED_CHOICE, i18n::tr("0 – 1  (not rated)")},
     };
+}
+
+std::string result_choice(const Json& game_entry) {
+    const std::string result = normalise_result(member(game_entry, "result"));
+    return is_played(result) && flag_or(game_entry, UNRATED_KEY, false) ? result + UNRATED_CHOICE : result;
+}
+
+void set_result_choice(Json& game_entry, const std::string& choice) {
+    const std::string suffix = UNRATED_CHOICE;
+    const bool unrated = choice.size() > suffix.size() && choice.compare(choice.size() - suffix.size(), suffix.size(), suffix) == 0;
+    game_entry["result"] = unrated ? choice.substr(0, choice.size() - suffix.size()) : choice;
+    if (unrated)
+        game_entry[UNRATED_KEY] = true;
+    else
+        game_entry.erase(UNRATED_KEY);
 }
 
 std::vector<Choice> bye_labels() {

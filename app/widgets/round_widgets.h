@@ -33,6 +33,13 @@ struct Choice {
 
 // Built on each call, so that the labels follow the active language.
 std::vector<Choice> result_labels();
+
+// A game's result as its choice cell keeps it: the result, followed by UNRATED_CHOICE for
+// a game played that is marked unrated.
+inline constexpr const char* UNRATED_CHOICE = " unrated";
+std::string result_choice(const Json& game_entry);
+// Writes a choice back into a game entry: its result, with the unrated mark set or taken off.
+void set_result_choice(Json& game_entry, const std::string& choice);
 std::vector<Choice> bye_labels();
 
 // A table column of drop-down lists. Each cell is painted as a drop-down list

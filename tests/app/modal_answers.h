@@ -7,13 +7,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -79,6 +82,29 @@ inline std::unique_ptr<ModalWatch> choose_in_next_file_dialog(const QString& pat
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; its override still runs
     });
+}
+
+// Types `keys` into the next dialog with a spin box (the withdrawal's round), as an arbiter
+// would, then Enter or Escape; records the text the dialog's label said last.
+struct SeenDialog {
+    bool shown = false;
+    QString title;
+    QString said;
+    std::unique_ptr<ModalWatch> watch;
+};
+
+inline std::unique_ptr<SeenDialog> answer_next_dialog(std::vector<Qt::Key> keys, bool accept = true) {
+    auto seen = std::make_unique<SeenDialog>();
+    SeenDialog* record = seen.get();
+    seen->watch = ModalWatch::on<QDialog>([record, keys, accept](QDialog* dialog) {
+        record->shown = true;
+        record->title = dialog->windowTitle();
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        for (const Qt::Key key : keys) QTest::keyClick(focus, key);
+        if (auto* label = dialog->findChild<QLabel*>("consequences")) record->said = label->text();
+        QTest::keyClick(focus, accept ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    return seen;
 }
 
 }  // namespace quorvane::test

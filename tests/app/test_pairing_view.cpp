@@ -294,6 +294,12 @@ TEST_F(PairingView, TheChoiceListsAsWritten) {
         {"+:-", "+ / −  (Black forfeits)"},
         {"-:+", "− / +  (White forfeits)"},
         {"-:-", "− / −  (both forfeit)"},
+        {"0-0", "0 – 0  (both lose)"},
+        {"0.5-0", "½ – 0  (Black loses, White draws)"},
+        {"0-0.5", "0 – ½  (White loses, Black draws)"},
+        {"1-0 unrated", "1 – 0  (not rated)"},
+        {"0.5-0.5 unrated", "½ – ½  (not rated)"},
+        {"0-1 unrated", "0 – 1  (not rated)"},
     };
     const std::vector<std::pair<std::string, QString>> byes = {
         {"pab", "Pairing-allocated bye (full point)"},
@@ -691,17 +697,20 @@ TEST_F(PairingView, ExportOffersTheRoundsListsUnderTheirName) {
 }
 
 TEST_F(PairingView, ResultKeysFillTheBoardsOneAfterAnother) {
-    show(test::tournament("swiss_dutch", 16, {}, 5));
+    show(test::tournament("swiss_dutch", 24, {}, 5));
     EXPECT_EQ(table()->horizontalHeaderItem(RESULT)->toolTip(),
               i18n::tr("Keys for the selected board: 1 → 1 – 0, 0 → 0 – 1, = or 5 or ½ → ½ – ½, + → Black forfeits, "
-                       "- → White forfeits. The next board is then selected."));
+                       "- → White forfeits. The next board is then selected.") +
+                  ' ' + i18n::tr("W, D or L → 1 – 0, ½ – ½ or 0 – 1, played but not rated."));
     struct Case {
         QString key;
         std::string result;
+        bool unrated = false;
     };
     const std::vector<Case> cases = {
         {"1", "1-0"}, {"0", "0-1"}, {"=", "0.5-0.5"}, {"5", "0.5-0.5"},
-        {"½", "0.5-0.5"}, {"+", "+:-"}, {"-", "-:+"},
+        {"½", "0.5-0.5"}, {"+", "+:-"}, {"-", "-:+"}, {"w", "1-0", true},
+        {"D", "0.5-0.5", true}, {"l", "0-1", true},
     };
     table()->setFocus();
     table()->selectRow(0);
@@ -710,18 +719,23 @@ TEST_F(PairingView, ResultKeysFillTheBoardsOneAfterAnother) {
         ASSERT_EQ(table()->currentRow(), static_cast<int>(board));
         QTest::keyClicks(table(), cases[board].key);
         EXPECT_EQ(view->pairings[board]["result"], cases[board].result);
-        EXPECT_EQ(chosen(static_cast<int>(board)), cases[board].result);
+        EXPECT_EQ(flag_or(view->pairings[board], "unrated", false), cases[board].unrated);
+        EXPECT_EQ(chosen(static_cast<int>(board)), cases[board].result + (cases[board].unrated ? " unrated" : ""));
         EXPECT_EQ(table()->currentRow(), static_cast<int>(board) + 1) << "the next board is selected";
         EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 1);
     }
-    // On the last board the selection stays; a key on no board changes nothing.
+    // A rated result typed over an unrated one takes the mark off.
     table()->selectRow(7);
     QTest::keyClicks(table(), "1");
-    EXPECT_EQ(view->pairings[7]["result"], "1-0");
-    EXPECT_EQ(table()->currentRow(), 7);
+    EXPECT_FALSE(view->pairings[7].contains("unrated"));
+    // On the last board the selection stays; a key on no board changes nothing.
+    table()->selectRow(11);
+    QTest::keyClicks(table(), "1");
+    EXPECT_EQ(view->pairings[11]["result"], "1-0");
+    EXPECT_EQ(table()->currentRow(), 11);
     table()->clearSelection();
     QTest::keyClicks(table(), "0");
-    EXPECT_EQ(view->pairings[7]["result"], "1-0");
+    EXPECT_EQ(view->pairings[11]["result"], "1-0");
 }
 
 TEST_F(PairingView, ASlowEngineIsAnnouncedAndItsAnswerShownWhenItComes) {

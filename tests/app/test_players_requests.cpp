@@ -323,7 +323,9 @@ TEST_F(PlayersRequests, WorkBetweenRoundsLandsInTheRoundPairedNext) {
         {"a withdrawal before any result", false, QMessageBox::NoButton,
          [this] {
              select(5);
+             auto confirmed = test::answer_next_dialog({});
              QTest::mouseClick(widget<QPushButton>("withdraw_button"), Qt::LeftButton);
+             EXPECT_TRUE(confirmed->shown);
          },
          [](const Json& round_two) { EXPECT_FALSE(takes_part(round_two, 5)) << round_two.dump(); }},
         {"a late entry before any result", false, QMessageBox::NoButton,
@@ -382,6 +384,81 @@ TEST_F(PlayersRequests, WorkBetweenRoundsLandsInTheRoundPairedNext) {
         ASSERT_NE(pairing, nullptr);
         EXPECT_EQ(int_or(info()["pending_round"], "round", 0), 2);
         c.paired_so(pairing->pairings);
+    }
+}
+
+// Withdrawn "from round N": the rounds before stay as played, the dialog says exactly what
+// happens, a withdrawal from the round already paired pairs it again, one from a later
+// round leaves it and records a zero-point bye in every round from N on; one undo step.
+TEST_F(PlayersRequests, AWithdrawalFromARoundKeepsTheRoundsBeforeIt) {
+    using test::game;
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;  // in the round box, before Enter
+        bool accept;
+        std::vector<QString> said;  // with %1 for the player's name
+        bool withdrawn;
+        bool paired_again;
+        Json requests;
+    };
+    const auto zero_byes = [](std::initializer_list<int> rounds) {
+        Json requests = Json::array();
+        for (const int round : rounds) requests.push_back(Json{{"round", round}, {"type", "zero"}});
+        return requests;
+    };
+    const QString kept_round = i18n::fill(i18n::tr("Round %s, already paired, stays as it is."), {"2"});
+    const std::vector<Case> cases = {
+        {"from the round already paired", {}, true,
+         {i18n::tr("Round 1 stays as played."),
+          i18n::fill(i18n::tr("From round %s on, %s is withdrawn and no longer paired."), {"2", "%1"}),
+          i18n::fill(i18n::tr("Round %s, already paired, is paired again without %s."), {"2", "%1"})},
+         true, true, Json()},
+        {"from round 4", {Qt::Key_Up, Qt::Key_Up}, true,
+         {i18n::tr("Round 1 stays as played."), i18n::fill(i18n::tr("%s still plays rounds %s to %s."), {"%1", "2", "3"}),
+          i18n::fill(i18n::tr("From round %s on, %s is not paired: a zero-point bye in each of rounds %s to %s."),
+                     {"4", "%1", "4", "5"}),
+          kept_round},
+         false, false, zero_byes({4, 5})},
+        {"from the last round", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, true,
+         {i18n::tr("Round 1 stays as played."), i18n::fill(i18n::tr("%s still plays rounds %s to %s."), {"%1", "2", "4"}),
+          i18n::fill(i18n::tr("From round %s on, %s is not paired: a zero-point bye in round %s."), {"5", "%1", "5"}),
+          kept_round},
+         false, false, zero_byes({5})},
+        {"from round 3, cancelled", {Qt::Key_Up}, false,
+         {i18n::tr("Round 1 stays as played."), i18n::fill(i18n::tr("%s still plays round %s."), {"%1", "2"}),
+          i18n::fill(i18n::tr("From round %s on, %s is not paired: a zero-point bye in each of rounds %s to %s."),
+                     {"3", "%1", "3", "5"}),
+          kept_round},
+         false, false, Json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(test::tournament("swiss_dutch", 6, {Json::array({game(1, 4, "1-0"), game(5, 2, "0-1"), game(3, 6, "1-0")})},
+                              5));
+        ASSERT_NE(pair_next_round(), nullptr);
+        toolbar("Players");
+        const Json before = info();
+        const QString name = QString::fromStdString(name_of(5));
+        select(5);
+        auto seen = test::answer_next_dialog(c.keys, c.accept);
+        QTest::mouseClick(widget<QPushButton>("withdraw_button"), Qt::LeftButton);
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, i18n::fill(i18n::tr("Withdraw %s"), {name}));
+        QStringList said;
+        for (const QString& sentence : c.said) said << QString(sentence).replace("%1", name);
+        EXPECT_EQ(seen->said, said.join(' '));
+
+        EXPECT_EQ(tournament().is_withdrawn(5), c.withdrawn);
+        EXPECT_EQ(requests_of(5), c.requests);
+        EXPECT_EQ(info()["rounds_played"], before["rounds_played"]) << "the rounds played stay";
+        EXPECT_EQ(tournament().pending_round() == nullptr, c.paired_again);
+        if (!c.accept) {
+            EXPECT_EQ(info(), before);
+            continue;
+        }
+        expect_saved();
+        app->editor()->undo_stack()->undo();
+        EXPECT_EQ(info(), before) << "one step of Undo";
     }
 }
 

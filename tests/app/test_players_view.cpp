@@ -343,7 +343,9 @@ TEST_F(PlayersView, WithoutASelectionEditAndWithdrawAskForOne) {
 
 TEST_F(PlayersView, WithdrawAndReinstateToggle) {
     select(2);
+    auto confirmed = test::answer_next_dialog({});
     click("withdraw_button");
+    EXPECT_TRUE(confirmed->shown);
     EXPECT_TRUE(app->tournament()->is_withdrawn(2));
     EXPECT_EQ(table()->item(row_of(2), STATUS)->text(), i18n::tr("withdrawn"));
     EXPECT_NE(table()->item(row_of(2), NAME)->foreground().style(), Qt::NoBrush);

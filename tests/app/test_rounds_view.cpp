@@ -150,6 +150,11 @@ TEST_F(RoundsView, CorrectionsOfTheLastRound) {
         {"a result taken back", 0, "", game(1, 2, ""), i18n::tr("no")},
         {"a forfeit", 1, "-:+", game(4, 3, "-:+"), i18n::tr("no")},
         {"a requested bye", 3, "half", bye(2, "half"), i18n::tr("no")},
+        {"both lost over the board", 1, "0-0", game(4, 3, "0-0"), i18n::tr("yes")},
+        {"a draw for White alone", 1, "0.5-0", game(4, 3, "0.5-0"), i18n::tr("yes")},
+        {"a draw for Black alone", 1, "0-0.5", game(4, 3, "0-0.5"), i18n::tr("yes")},
+        {"a win not rated", 1, "1-0 unrated", [] { Json g = game(4, 3, "1-0"); g["unrated"] = true; return g; }(),
+         i18n::tr("yes")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@
 #include "support/helpers.h"
 #include "app/theme/theme.h"
 #include "app/dialogs/tiebreak_dialog.h"
+#include "app/dialogs/withdrawal_dialog.h"
 #include "app/tournament_setup_window.h"
 #include "wait_until.h"
 
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -201,6 +203,11 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
             add_player(wizard, "Jelena", "Đurić", "WFM", "2105");
             add_player(wizard, "Nikola", "Stojanović-Petrović", "FM", "2250");
             grab(wizard, "wizard" + suffix);
+            // A player of the list loaded into the form for a correction.
+            auto* entered = wizard.findChild<QTableWidget*>("table");
+            entered->setCurrentCell(1, 1);
+            emit entered->cellDoubleClicked(1, 1);
+            grab(wizard, "wizard-editing" + suffix);
 
             Tournament tournament;
             ASSERT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
@@ -230,6 +237,11 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
                 ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
             boards->selectRow(2);
             grab(running, "pairing" + suffix);
+            for (const auto& [row, result] : {std::pair{2, "0-0"}, std::pair{3, "1-0 unrated"}})
+                ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
+            grab(running, "pairing-unusual-results" + suffix);
+            for (const auto& [row, result] : {std::pair{2, ""}, std::pair{3, ""}})
+                ChoiceColumn::choose(boards->item(row, Pairing::RESULT), result);
             grab(running, "pairing-narrow" + suffix, QSize(900, 640));
             // Two players asked to miss the round: they stand below the boards.
             Tournament absences;
@@ -259,6 +271,10 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
 
             SettingsDialog settings(&main_window, *main_window.tournament());
             grab(settings, "settings" + suffix, settings.size());
+            // Withdrawing a player from a later round of a running event.
+            WithdrawalDialog withdrawal(&running, *running.tournament(), 3);
+            withdrawal.round->setValue(withdrawal.round->value() + 1);
+            grab(withdrawal, "withdrawal" + suffix, withdrawal.sizeHint());
 
             Ui event(weekend_open());
             event.show_view("standings");

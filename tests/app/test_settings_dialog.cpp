@@ -3,6 +3,8 @@
 
 #include "app/i18n.h"
 #include "app/main_window.h"
+#include "modal_answers.h"
+#include "pairing_engine/reports.h"
 #include "settings_sandbox.h"
 #include "support/helpers.h"
 
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -283,6 +286,111 @@ TEST(SettingsDialog, TheMainWindowAppliesOnlyWhatWasAccepted) {
         EXPECT_EQ(on_disk["name"], accept ? "Renamed Open" : "Spring Open");
         EXPECT_EQ(ui.tournament()->get_info()["rounds"], accept ? Json(9) : Json(nullptr));
         EXPECT_EQ(ui.windowTitle().startsWith("Renamed Open"), accept);
+    }
+}
+
+// Once a round is played the event's points change only when the arbiter confirms a
+// question that says what changes; the standings then count with the new points.
+TEST(SettingsDialog, TheScoringChangesAfterARoundOnlyWhenConfirmed) {
+    test::SettingsSandbox sandbox;
+    i18n::install("en");
+    test::ScratchDir dir;
+    Tournament tournament = with_rounds_played(2);
+    tournament.save(dir.file("spring.json"));
+    Ui ui(tournament);
+    const std::string before = test::read_file(dir.file("spring.json"));
+    const QString question = i18n::fill(
+        i18n::tr("%s rounds have been played. The new scoring counts every round again, those played included: "
+                 "%s instead of %s. The standings and the tie-breaks change with it; the pairings made stay as "
+                 "they are.\n\nChange the scoring?"),
+        {"2",
+         i18n::fill(i18n::tr("a win %s, a draw %s, a loss %s and a pairing-allocated bye %s points"),
+                    {"3", "1", "0", "1"}),
+         i18n::fill(i18n::tr("a win %s, a draw %s, a loss %s and a pairing-allocated bye %s points"),
+                    {"1", "0.5", "0", "1"})});
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "confirmed" : "refused");
+        std::unique_ptr<test::SeenMessageBox> seen;
+        bool open_after_refusal = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // 3-1-0, and a pairing-allocated bye worth a draw.
+            QTest::keyClick(dialog->findChild<QComboBox*>("scoring_preset"), Qt::Key_Down);
+            auto* bye = dialog->findChild<QDoubleSpinBox*>("bye");
+            bye->selectAll();
+            QTest::keyClicks(bye, "0.5");
+            seen = test::answer_next_message_box(answer);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            open_after_refusal = dialog->isVisible();
+            if (open_after_refusal) dialog->reject();
+        });
+        ui.settings();
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->title, i18n::tr("Change the scoring"));
+        EXPECT_EQ(seen->text, question);
+        EXPECT_EQ(seen->default_button, QMessageBox::No);
+        const std::string on_disk = test::read_file(dir.file("spring.json"));
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(open_after_refusal) << "the arbiter may still change his mind or cancel";
+            EXPECT_EQ(on_disk, before);
+            continue;
+        }
+        const Json saved = Json::parse(on_disk);
+        EXPECT_EQ(saved["scoring"], Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 1.0})"));
+        EXPECT_EQ(saved["bye_points"], 0.5);
+        const StateMap states = build_states(saved);
+        const std::vector<StandingsRow> rows = rank_players(saved, {}, states);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].points, 6.0) << "two wins at three points";
+        EXPECT_EQ(rows[1].points, 0.0);
+    }
+}
+
+// Before any round is played the scoring is simply chosen; OK without a change keeps the
+// map a report brought, whatever codes it holds.
+TEST(SettingsDialog, TheScoringIsShownAndKept) {
+    struct Case {
+        const char* name;
+        Json stored;
+        int preset;
+        double win, draw, loss;
+        std::function<void(SettingsDialog&)> edit;
+        Json written;
+    };
+    const Json report_map = Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "A": 0.0, "X": 0.0})");
+    const auto pick = [](int index) {
+        return [index](SettingsDialog& d) { d.findChild<QComboBox*>("scoring_preset")->setCurrentIndex(index); };
+    };
+    const Case cases[] = {
+        {"none stored, none written", nullptr, 0, 1.0, 0.5, 0.0, [](SettingsDialog&) {}, nullptr},
+        {"a report's map kept as it is", report_map, 1, 3.0, 1.0, 0.0, [](SettingsDialog&) {}, report_map},
+        {"back to the standard points: the map's other codes stay", report_map, 1, 3.0, 1.0, 0.0, pick(0),
+         Json::parse(R"({"W": 1.0, "D": 0.5, "L": 0.0, "A": 0.0, "X": 0.0, "P": 1.0})")},
+        {"custom points", nullptr, 0, 1.0, 0.5, 0.0,
+         [pick](SettingsDialog& d) {
+             pick(2)(d);
+             d.findChild<QDoubleSpinBox*>("win_points")->setValue(2.0);
+         },
+         Json::parse(R"({"W": 2.0, "D": 0.5, "L": 0.0, "P": 2.0})")},
+        {"a custom map", Json::parse(R"({"W": 2.0, "D": 1.0, "L": 0.5})"), 2, 2.0, 1.0, 0.5,
+         [](SettingsDialog&) {}, Json::parse(R"({"W": 2.0, "D": 1.0, "L": 0.5})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tournament tournament = with_rounds_played(0);
+        if (!c.stored.is_null()) tournament.set_scoring(c.stored);
+        SettingsDialog dialog(nullptr, tournament);
+        EXPECT_EQ(field<QComboBox>(dialog, "scoring_preset")->currentIndex(), c.preset);
+        EXPECT_EQ(field<QDoubleSpinBox>(dialog, "win_points")->value(), c.win);
+        EXPECT_EQ(field<QDoubleSpinBox>(dialog, "draw_points")->value(), c.draw);
+        EXPECT_EQ(field<QDoubleSpinBox>(dialog, "loss_points")->value(), c.loss);
+        EXPECT_EQ(field<QDoubleSpinBox>(dialog, "win_points")->isEnabled(), c.preset == 2);
+        c.edit(dialog);
+        dialog.apply();
+        EXPECT_EQ(member(tournament.get_info(), "scoring"), c.written);
     }
 }
 

@@ -6,11 +6,13 @@
 #include "settings_sandbox.h"
 #include "app/tournament_setup_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,7 +199,9 @@ TEST_F(SetupWizard, AddingMakesTheRecordAndClearsTheForm) {
     add({" Ana ", " Ilić ", "", " IM ", " ŠK Novi Sad "});
     ASSERT_EQ(wizard->players().size(), 1u);
     EXPECT_EQ(wizard->players()[0].dump(),
-              Json::parse(R"({"id":1,"name":"Ilić Ana","title":"IM","club":"ŠK Novi Sad","rating":"0"})").dump());
+              Json::parse(R"({"id":1,"name":"Ilić Ana","last_name":"Ilić","first_name":"Ana","title":"IM",
+                                        "club":"ŠK Novi Sad","rating":"0"})")
+                  .dump());
     for (const char* field : {"first_name_edit", "last_name_edit", "title_edit", "club_edit", "rating_edit"})
         EXPECT_TRUE(child<QLineEdit>(field)->text().isEmpty()) << field;
     EXPECT_EQ(child<QLabel>("count_label")->text(), i18n::fill(i18n::tr("%s players entered"), {"1"}));
@@ -328,10 +333,52 @@ TEST_F(SetupWizard, StartBuildsTheTournamentAndCloses) {
         "first_table_color": "black", "bye_points": 0.5, "tiebreaks": null, "dutch_rules": "2025",
         "acceleration": {"mode": "baku", "rounds": 2},
         "lop": [
-            {"id": 1, "name": "Kern Bo", "title": "FM", "club": "Šahovski klub", "rating": "2100"},
-            {"id": 2, "name": "Ilić Ana", "title": "", "club": "", "rating": "1800"}],
+            {"id": 1, "name": "Kern Bo", "last_name": "Kern", "first_name": "Bo", "title": "FM",
+             "club": "Šahovski klub", "rating": "2100"},
+            {"id": 2, "name": "Ilić Ana", "last_name": "Ilić", "first_name": "Ana", "title": "", "club": "",
+             "rating": "1800"}],
         "rounds_played": [], "tiebreak_rules": "2026"})");
     EXPECT_EQ(info->dump(2), expected.dump(2));
+}
+
+// The scoring chosen in the wizard is the event's: no map for the standard points, else the
+// points for a win, a draw and a loss, and the pairing-allocated bye as the result it counts as.
+TEST_F(SetupWizard, StartStoresTheScoringChosen) {
+    struct Case {
+        const char* name;
+        int presses_down;  // on the scoring choice: 1-½-0, 3-1-0, custom
+        QString custom_win;
+        double bye;
+        Json scoring;
+    };
+    const Case cases[] = {
+        {"standard", 0, "", 1.0, nullptr},
+        {"standard, a bye worth a draw", 0, "", 0.5, nullptr},
+        {"3-1-0", 1, "", 1.0, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 3.0})")},
+        {"3-1-0, a bye worth a draw", 1, "", 0.5, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 1.0})")},
+        {"3-1-0, no points for a bye", 1, "", 0.0, Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0, "P": 0.0})")},
+        // A custom scoring starts from the points shown last, 3-1-0 on the way.
+        {"custom", 2, "2", 1.0, Json::parse(R"({"W": 2.0, "D": 1.0, "L": 0.0, "P": 2.0})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("swiss_dutch");
+        type("name_edit", "Open");
+        add_players(2);
+        auto* preset = child<QComboBox>("scoring_preset");
+        for (int press = 0; press < c.presses_down; ++press) QTest::keyClick(preset, Qt::Key_Down);
+        auto* win = child<QDoubleSpinBox>("win_points");
+        EXPECT_EQ(win->isEnabled(), c.presses_down == 2) << "only a custom scoring is typed";
+        if (!c.custom_win.isEmpty()) {
+            win->selectAll();
+            QTest::keyClicks(win, c.custom_win);
+        }
+        child<QDoubleSpinBox>("bye_spin")->setValue(c.bye);
+        const std::optional<Json> info = start();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(member(*info, "scoring"), c.scoring);
+        EXPECT_EQ((*info)["bye_points"], c.bye);
+    }
 }
 
 // A Swiss event starts numbered in initial order whatever the list's order; a
@@ -494,10 +541,116 @@ TEST_F(SetupWizard, BackEmitsThenCloses) {
         ++emitted;
         visible_at_emit = wizard->isVisible();
     });
+    auto discard = test::answer_next_message_box(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>("back_button"), Qt::LeftButton);
     EXPECT_EQ(emitted, 1);
     EXPECT_TRUE(visible_at_emit);
     EXPECT_FALSE(wizard->isVisible());
+}
+
+// Back throws away whatever was typed, so it asks first; with nothing typed it just goes.
+TEST_F(SetupWizard, BackAsksBeforeDiscardingWhatWasTyped) {
+    struct Case {
+        const char* name;
+        std::function<void()> typing;
+        QString question;  // empty: Back goes without asking
+    };
+    const QString details_only = i18n::tr("Going back discards what you typed for this tournament.\n\nGo back anyway?");
+    const std::vector<Case> cases = {
+        {"nothing typed", [] {}, QString()},
+        {"a name", [this] { type("name_edit", "City Open"); }, details_only},
+        {"a half-filled form", [this] { type("last_name_edit", "Ilić"); }, details_only},
+        {"players", [this] { add_players(21); },
+         i18n::fill(i18n::tr("Going back discards the %s players entered and everything else you typed for this "
+                             "tournament.\n\nGo back anyway?"),
+                    {"21"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            open("swiss_dutch");
+            c.typing();
+            const Json typed = wizard->players();
+            int emitted = 0;
+            QObject::connect(wizard.get(), &TournamentSetupWindow::back_requested, wizard.get(), [&] { ++emitted; });
+            auto seen = test::answer_next_message_box(answer);
+            QTest::mouseClick(child<QPushButton>("back_button"), Qt::LeftButton);
+            EXPECT_EQ(seen->shown, !c.question.isEmpty());
+            if (!seen->shown) {
+                EXPECT_EQ(emitted, 1);
+                break;
+            }
+            EXPECT_EQ(seen->title, i18n::tr("Discard the new tournament?"));
+            EXPECT_EQ(seen->text, c.question);
+            EXPECT_EQ(seen->default_button, QMessageBox::No);
+            const bool kept = answer == QMessageBox::No;
+            EXPECT_EQ(emitted, kept ? 0 : 1);
+            EXPECT_EQ(wizard->isVisible(), kept);
+            EXPECT_EQ(wizard->players(), typed);
+        }
+    }
+}
+
+// A double-click or F2 on a row loads the player into the form; the form's button stores
+// him back in his place, checked as when adding, and keeps what the form does not show.
+TEST_F(SetupWizard, APlayerIsEditedInPlaceFromTheList) {
+    open("swiss_dutch");
+    add({"Ana", "Ilić", "1800", "IM", "ŠK Novi Sad"});
+    add({"Jan", "Berg", "", "", ""});
+    add({"Bo", "Kern", "2100"});
+    auto* table = child<QTableWidget>("table");
+    auto* save = child<QPushButton>("add_button");
+
+    // As a mouse does it: the press of the first click, then the double click.
+    const auto double_click = [table](int row) {
+        const QPoint at = table->visualItemRect(table->item(row, 1)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    };
+    double_click(1);
+    EXPECT_EQ(child<QLabel>("form_title")->text(), i18n::fill(i18n::tr("Edit player #%s"), {"2"}));
+    EXPECT_EQ(save->text(), i18n::tr("Save changes"));
+    EXPECT_EQ(child<QLineEdit>("first_name_edit")->text(), "Jan");
+    EXPECT_EQ(child<QLineEdit>("last_name_edit")->text(), "Berg");
+    EXPECT_EQ(child<QLineEdit>("rating_edit")->text(), "") << "an unrated player's 0 is an empty field";
+    type("last_name_edit", "van der Berg");
+    type("title_edit", "fm");
+    type("rating_edit", "1950");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(field("name"), (std::vector<std::string>{"Ilić Ana", "van der Berg Jan", "Kern Bo"}));
+    EXPECT_EQ(field("title"), (std::vector<std::string>{"IM", "FM", ""}));
+    EXPECT_EQ(field("rating"), (std::vector<std::string>{"1800", "1950", "2100"}));
+    EXPECT_EQ(wizard->players()[1]["id"], 2);
+    EXPECT_EQ(table->item(1, 1)->text(), "van der Berg Jan");
+    EXPECT_EQ(save->text(), i18n::tr("Add player"));
+    EXPECT_EQ(child<QLineEdit>("last_name_edit")->text(), "");
+
+    // F2 on the row the keyboard is on; a name emptied is refused as when adding.
+    QApplication::setActiveWindow(wizard.get());
+    table->setFocus();
+    table->setCurrentCell(0, 1);
+    QTest::keyClick(table, Qt::Key_F2);
+    EXPECT_EQ(child<QLineEdit>("last_name_edit")->text(), "Ilić");
+    EXPECT_EQ(child<QLineEdit>("club_edit")->text(), "ŠK Novi Sad");
+    type("first_name_edit", "");
+    {
+        auto seen = test::answer_next_message_box();
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(seen->text, i18n::tr("First name and last name are both required."));
+    }
+    EXPECT_EQ(field("name")[0], "Ilić Ana");
+    EXPECT_EQ(save->text(), i18n::tr("Save changes")) << "the form still holds the player";
+
+    // Clear lets go of him: the form adds again.
+    QTest::mouseClick(child<QPushButton>("clear_button"), Qt::LeftButton);
+    add({"Eva", "Tot"});
+    EXPECT_EQ(field("name"), (std::vector<std::string>{"Ilić Ana", "van der Berg Jan", "Kern Bo", "Tot Eva"}));
+
+    // Removing a row while a player is loaded lets go of him too, so no other row is overwritten.
+    double_click(3);
+    remove_row(0);
+    EXPECT_EQ(save->text(), i18n::tr("Add player"));
+    EXPECT_EQ(field("name"), (std::vector<std::string>{"van der Berg Jan", "Kern Bo", "Tot Eva"}));
 }
 
 TEST_F(SetupWizard, ClosingEmitsNothing) {

@@ -464,6 +464,41 @@ TEST_F(TiebreakDialogTest, ModifiersMakeTheCodeAsFideWritesIt) {
     EXPECT_EQ(dialog.selection(), (std::vector<std::string>{"BH/M2", "sonneborn_berger", "wins"}));
 }
 
+TEST_F(TiebreakDialogTest, TheArrowsActOnTheItemJustAddedAndAreEnabledWhereTheyAct) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto enabled = [this] {
+        std::vector<bool> states;
+        for (const char* arrow : {"add_button", "remove_button", "up_button", "down_button"})
+            states.push_back(dialog.findChild<QPushButton*>(arrow)->isEnabled());
+        return states;
+    };
+    const auto click_entry = [](QListWidget& list, const std::string& key) {
+        for (int row = 0; row < list.count(); ++row)
+            if (list.item(row)->data(Qt::UserRole).toString().toStdString() == key)
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    };
+    // Nothing in use is current: only → acts, on the catalogue's current item.
+    EXPECT_EQ(dialog.in_use->currentRow(), -1);
+    EXPECT_EQ(enabled(), std::vector<bool>({dialog.available->currentRow() >= 0, false, false, false}));
+
+    click_entry(*dialog.available, "koya");
+    press(dialog, "add_button");
+    // The new item is current at the bottom: it can go up, not down.
+    EXPECT_EQ(dialog.in_use->currentRow(), 3);
+    EXPECT_EQ(enabled(), std::vector<bool>({true, true, true, false}));
+    press(dialog, "up_button");
+    press(dialog, "up_button");
+    EXPECT_EQ(dialog.selection(), (std::vector<std::string>{"buchholz_cut1", "koya", "sonneborn_berger", "wins"}));
+    press(dialog, "up_button");
+    EXPECT_EQ(dialog.in_use->currentRow(), 0);
+    EXPECT_EQ(enabled(), std::vector<bool>({true, true, false, true}));
+
+    for (int left = dialog.in_use->count(); left > 0; --left) press(dialog, "remove_button");
+    EXPECT_TRUE(dialog.selection().empty());
+    EXPECT_EQ(enabled(), std::vector<bool>({true, false, false, false}));
+}
+
 TEST_F(TiebreakDialogTest, EveryKeyHasANameAndAnExplanationInEveryLanguage) {
     std::vector<std::string> keys;
     for (const auto& [key, code] : available_tiebreaks()) keys.push_back(key);
@@ -530,8 +565,8 @@ TEST_F(TiebreakDialogTest, ArrowsMoveTheCurrentItem) {
          {"buchholz_cut1", "sonneborn_berger", "wins"}, -1},
         {"▲ without a current item", [](TiebreakDialog&) {}, "up_button",
          {"buchholz_cut1", "sonneborn_berger", "wins"}, -1},
-        {"→ appends", [](TiebreakDialog& d) { select_key(*d.available, "aro"); }, "add_button",
-         {"buchholz_cut1", "sonneborn_berger", "wins", "aro"}, -1},
+        {"→ appends and makes it current", [](TiebreakDialog& d) { select_key(*d.available, "aro"); }, "add_button",
+         {"buchholz_cut1", "sonneborn_berger", "wins", "aro"}, 3},
         {"▲ moves up and stays current", [](TiebreakDialog& d) { d.in_use->setCurrentRow(2); }, "up_button",
          {"buchholz_cut1", "wins", "sonneborn_berger"}, 1},
         {"▲ at the top", [](TiebreakDialog& d) { d.in_use->setCurrentRow(0); }, "up_button",

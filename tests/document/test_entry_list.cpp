@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace quorvane {
 namespace {
@@ -90,6 +91,41 @@ TEST(RequestedByeOperations, RefusedWithASentence) {
     EXPECT_EQ(set_requested_bye(in_progress, 2, 2, "half"), std::nullopt);
     EXPECT_EQ(clear_requested_bye(tournament, 2, 1), "Round 1 is already paired.");
     EXPECT_EQ(clear_requested_bye(tournament, 9, 2), "There is no player with the number 9.");
+}
+
+// A withdrawal from the next round is the flag; from a later round of a Swiss event, a
+// zero-point bye in each round from it to the last; the rounds before are left alone.
+TEST(Withdrawal, FromTheNextRoundOrALaterOne) {
+    struct Case {
+        const char* name;
+        std::string system;
+        int from_round;
+        std::optional<std::string> refusal;
+        bool withdrawn;
+        Json requests;
+    };
+    const std::vector<Case> cases = {
+        {"the next round", "swiss_dutch", 2, std::nullopt, true, Json()},
+        {"a later round", "swiss_dutch", 4, std::nullopt, false,
+         Json::parse(R"([{"round": 4, "type": "zero"}, {"round": 5, "type": "zero"}])")},
+        {"the last round", "swiss_dutch", 5, std::nullopt, false, Json::parse(R"([{"round": 5, "type": "zero"}])")},
+        {"a round played", "swiss_dutch", 1, "Round 1 is already played.", false, Json()},
+        {"beyond the planned rounds", "swiss_dutch", 6, "A withdrawal from round 6 cannot be recorded ahead.", false,
+         Json()},
+        {"a later round of a round robin", "round_robin", 3, "A withdrawal from round 3 cannot be recorded ahead.",
+         false, Json()},
+        {"the next round of a round robin", "round_robin", 2, std::nullopt, true, Json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tournament tournament = six_players(c.system);
+        tournament.append_round(Json::array({game(1, 2, "1-0"), game(3, 4, "1-0"), game(5, 6, "1-0")}));
+        const Json round_one = tournament.get_info()["rounds_played"];
+        EXPECT_EQ(withdraw_from_round(tournament, 2, c.from_round), c.refusal);
+        EXPECT_EQ(tournament.is_withdrawn(2), c.withdrawn);
+        EXPECT_EQ(requests_of(tournament, 2), c.requests);
+        EXPECT_EQ(tournament.get_info()["rounds_played"], round_one);
+    }
 }
 
 TEST(RequestedByeOperations, KeptThroughSaveAndLoad) {

@@ -45,6 +45,10 @@ TEST(Results, NormaliseAcceptsEveryAlias) {
         {"F-1", "-:+"},         {"-:-", "-:-"},
         {"--", "-:-"},          {"F-F", "-:-"},
         {"f-f", "-:-"},         {"2-0", ""},
+        {"0-0", "0-0"},         {"0 : 0", "0-0"},
+        {"0.5-0", "0.5-0"},     {"\u00bd - 0", "0.5-0"},
+        {"1/2-0", "0.5-0"},     {"0-0.5", "0-0.5"},
+        {"0-\u00bd", "0-0.5"},  {"0-1/2", "0-0.5"},
         {1, ""},                {true, ""},
         {Json::array(), ""},
     };
@@ -52,7 +56,7 @@ TEST(Results, NormaliseAcceptsEveryAlias) {
         SCOPED_TRACE(c.written.dump());
         EXPECT_EQ(normalise_result(c.written), c.canonical);
     }
-    EXPECT_EQ(result_aliases().size(), 18u);
+    EXPECT_EQ(result_aliases().size(), 26u);
 }
 
 TEST(Results, PointsAndKinds) {
@@ -66,6 +70,9 @@ TEST(Results, PointsAndKinds) {
         {"=", 0.5, 0.5, true, false},     {"0-1", 0.0, 1.0, true, false},
         {"+:-", 1.0, 0.0, false, true},   {"-:+", 0.0, 1.0, false, true},
         {"-:-", 0.0, 0.0, false, true},   {"nonsense", 0.0, 0.0, false, false},
+        // Played over the board and scored as the arbiter declared it.
+        {"0-0", 0.0, 0.0, true, false},   {"0.5-0", 0.5, 0.0, true, false},
+        {"0-0.5", 0.0, 0.5, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);

@@ -205,6 +205,15 @@ TEST(RatingChange, AGameAgainstALowlyRatedOpponentStillCounts) {
     EXPECT_NEAR(*rating_change(*states.find(2), states), -1.6, 1e-9);  // K 20
 }
 
+TEST(RatingChange, AGameMarkedUnratedCountsForPointsAndNotForRating) {
+    Json info = rated(history(3, {{game(1, 2, "1-0")}, {game(3, 1, "0-1")}}), {2000, 2000, 2000});
+    info["rounds_played"][1]["pairings"][0]["unrated"] = true;
+    const StateMap states = build_states(info);
+    EXPECT_EQ(states.find(1)->score, 2.0);
+    EXPECT_NEAR(*rating_change(*states.find(1), states), 10.0, 1e-9) << "only the rated win against 2";
+    EXPECT_NEAR(*rating_change(*states.find(3), states), 0.0, 1e-9);
+}
+
 // ---- Standings and reports ------------------------------------------------------------
 
 Tournament tournament_of(const Json& info) {

@@ -172,6 +172,10 @@ TEST(Standings, TheEventsScoringGivesThePointsAndTheRanking) {
         {"pairing-allocated bye as configured", bye(1, "pab"), Json::parse(R"({"D": 1.0})"), 0.5, 0.5},
         {"a code the scoring lacks", game(1, 2, "1-0"), Json::parse(R"({"D": 1.0})"), 1.0, 1.0},
         {"no scoring", game(2, 1, "0.5-0.5"), nullptr, 0.5, 0.5},
+        {"both lost over the board", game(1, 2, "0-0"), Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.5})"), 0.5, 0.0},
+        {"a draw for him alone", game(1, 2, "0.5-0"), scoring, 1.0, 0.5},
+        {"a draw for his opponent alone", game(1, 2, "0-0.5"), Json::parse(R"({"L": 0.25})"), 0.25, 0.0},
+        {"unrated win", [] { Json g = game(1, 2, "1-0"); g["unrated"] = true; return g; }(), scoring, 3.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

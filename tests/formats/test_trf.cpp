@@ -742,6 +742,11 @@ TEST(TrfRoundTrip, CodesOfTheirOwnComeBackAsTheyWere) {
     const std::vector<Case> cases = {
         {"unrated win and loss", "   2 w W", "   1 b L"},
         {"unrated draw", "   2 b D", "   1 w D"},
+        {"both lost", "   2 w 0", "   1 b 0"},
+        {"a draw for White only", "   2 w =", "   1 b 0"},
+        {"a draw for Black only", "   2 w 0", "   1 b ="},
+        {"unrated, both lost", "   2 b L", "   1 w L"},
+        {"unrated, a draw for one", "   2 w L", "   1 b D"},
         {"rated results", "   2 w 1", "   1 b 0"},
         {"forfeits", "   2 w +", "   1 b -"},
         {"full-point and pairing-allocated byes", "0000 - F", "0000 - U"},
