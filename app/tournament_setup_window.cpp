@@ -2,8 +2,6 @@
 
 #include "app/i18n.h"
 #include "pairing_engine/engine.h"
-#include "pairing_engine/knockout.h"
-#include "pairing_engine/round_robin.h"
 #include "pairing_engine/tiebreaks.h"
 #include "app/player_lookup.h"
 #include "document/seeding.h"
@@ -58,11 +56,14 @@ std::string date_text(const QDate& date) {
 }  // namespace
 
 bool has_fixed_schedule(const std::string& system_key) {
-    return system_key == "round_robin" || system_key == "double_round_robin" ||
-           system_key == "scheveningen" || system_key == "single_elimination";
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->fixed_rounds;
 }
 
-bool is_team_system(const std::string& system_key) { return system_key == "scheveningen"; }
+bool is_team_system(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->teams;
+}
 
 int _log2_rounds(int count) {
     const long long target = std::max(count, 2);
@@ -73,10 +74,7 @@ int _log2_rounds(int count) {
 
 std::optional<int> fixed_round_count(const std::string& system_key, int count) {
     if (!has_fixed_schedule(system_key) || count < 2) return std::nullopt;
-    if (system_key == "round_robin") return round_robin_rounds(count);
-    if (system_key == "double_round_robin") return 2 * round_robin_rounds(count);
-    if (system_key == "scheveningen") return count / 2;
-    return std::max(1, _log2_rounds(bracket_size(count)));
+    return find_system(system_key)->fixed_rounds(count);
 }
 
 void sort_by_rating(Json& players) {
@@ -209,7 +207,7 @@ QWidget* TournamentSetupWindow::build_details_panel() {
     rating_type_combo->addItem(i18n::tr("Blitz"), "blitz");
     add_labelled(layout, i18n::tr("Rating type"), rating_type_combo);
 
-    if (system_key.rfind("swiss", 0) == 0) {
+    if (pairing_system.row->acceleration) {
         acceleration_combo = new QComboBox(panel);
         acceleration_combo->setObjectName("acceleration_combo");
         acceleration_combo->addItem(i18n::tr("None"), "none");
@@ -218,7 +216,7 @@ QWidget* TournamentSetupWindow::build_details_panel() {
         acceleration_combo->setToolTip(i18n::tr("Must be announced before the tournament starts (FIDE C.04.2 A.3)."));
         add_labelled(layout, i18n::tr("Acceleration"), acceleration_combo);
     }
-    if (system_key == "swiss_dutch") {
+    if (pairing_system.row->dutch_edition) {
         rules_combo = new QComboBox(panel);
         rules_combo->setObjectName("rules_combo");
         rules_combo->addItem(i18n::tr("FIDE rules from 1 July 2025"), "2025");
@@ -356,7 +354,7 @@ void TournamentSetupWindow::_add_listed_player(const Json& fields) {
 
 void TournamentSetupWindow::_refresh_rounds_hint() {
     const int count = static_cast<int>(_players.size());
-    if (!has_fixed_schedule(system_key) && system_key != "double_elimination") {
+    if (pairing_system.row->family == SystemFamily::Swiss) {
         rounds_hint->setText(count == 0 ? QString()
                                         : i18n::fill(i18n::tr("A Swiss event usually needs about log₂(players) "
                                                               "rounds; %s players suggest %s."),

@@ -15,8 +15,14 @@ namespace quorvane {
 
 namespace {
 
-bool is_knockout(const std::string& system) {
-    return system == "single_elimination" || system == "double_elimination";
+bool is_knockout(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->family == SystemFamily::Knockout;
+}
+
+bool has_teams(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->teams;
 }
 
 // xoshiro256** seeded through splitmix64: the same numbers on every platform, which
@@ -88,8 +94,8 @@ Json entry_list(const GeneratorOptions& options, Dice& dice) {
     for (int id = 1; id <= options.players; ++id) {
         Json record = {{"id", id}, {"name", "Player " + std::to_string(id)}, {"title", ""}, {"club", ""},
                        {"rating", std::to_string(ratings[id - 1])}};
-        // Scheveningen splits the list into two teams by this name.
-        if (options.system == "scheveningen") record["team"] = id <= options.players / 2 ? "North" : "South";
+        // A team system splits the list into two teams by this name.
+        if (has_teams(options.system)) record["team"] = id <= options.players / 2 ? "North" : "South";
         lop.push_back(record);
     }
     return lop;
