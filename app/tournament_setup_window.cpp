@@ -7,6 +7,7 @@
 #include "document/seeding.h"
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
+#include "app/widgets/player_form.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -250,33 +250,8 @@ QWidget* TournamentSetupWindow::build_player_form() {
     layout->setSpacing(5);
 
     layout->addWidget(bold_label(i18n::tr("Add player"), form));
-
-    first_name_edit = new QLineEdit(form);
-    first_name_edit->setObjectName("first_name_edit");
-    add_labelled(layout, i18n::tr("First name *"), first_name_edit);
-    last_name_edit = new QLineEdit(form);
-    last_name_edit->setObjectName("last_name_edit");
-    add_labelled(layout, i18n::tr("Last name *"), last_name_edit);
-    title_edit = new QLineEdit(form);
-    title_edit->setObjectName("title_edit");
-    title_edit->setPlaceholderText(i18n::tr("GM / IM / FM …"));
-    add_labelled(layout, i18n::tr("Title"), title_edit);
-    club_edit = new QLineEdit(form);
-    club_edit->setObjectName("club_edit");
-    add_labelled(layout, i18n::tr("Club"), club_edit);
-    rating_edit = new QLineEdit(form);
-    rating_edit->setObjectName("rating_edit");
-    rating_edit->setValidator(new QIntValidator(0, 4000, rating_edit));
-    add_labelled(layout, i18n::tr("Rating"), rating_edit);
-
-    if (is_team_system(system_key)) {
-        team_combo = new QComboBox(form);
-        team_combo->setObjectName("team_combo");
-        team_combo->setEditable(true);
-        team_combo->addItem(i18n::tr("Team A"));
-        team_combo->addItem(i18n::tr("Team B"));
-        add_labelled(layout, i18n::tr("Team"), team_combo);
-    }
+    player_form = new PlayerForm(is_team_system(system_key), form);
+    layout->addWidget(player_form);
 
     auto* add_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), form);
     auto* clear_button = new QPushButton(i18n::tr("Clear"), form);
@@ -290,9 +265,7 @@ QWidget* TournamentSetupWindow::build_player_form() {
     layout->addWidget(sort_button);
     layout->addStretch();
 
-    // The rating field emits returnPressed only while its validator accepts the text.
-    for (QLineEdit* edit : {first_name_edit, last_name_edit, rating_edit})
-        connect(edit, &QLineEdit::returnPressed, this, &TournamentSetupWindow::_add_player);
+    connect(player_form, &PlayerForm::submitted, this, &TournamentSetupWindow::_add_player);
     connect(add_button, &QPushButton::clicked, this, &TournamentSetupWindow::_add_player);
     connect(clear_button, &QPushButton::clicked, this, &TournamentSetupWindow::_clear_form);
     connect(sort_button, &QPushButton::clicked, this, &TournamentSetupWindow::_sort_by_rating);
@@ -345,7 +318,7 @@ void TournamentSetupWindow::_add_listed_player(const Json& fields) {
     for (const char* key : {"name", "title"}) record[key] = fields[key];
     record["club"] = "";
     record["rating"] = fields["rating"];
-    if (team_combo) record["team"] = trim(team_combo->currentText().toStdString());
+    if (const std::optional<std::string> team = player_form->fields().team) record["team"] = *team;
     add_identity_fields(record, fields);
     _players.push_back(std::move(record));
     _refresh_table();
@@ -378,21 +351,10 @@ void TournamentSetupWindow::_refresh_start_btn() {
 }
 
 void TournamentSetupWindow::_add_player() {
-    const std::string first = text_of(first_name_edit);
-    const std::string last = text_of(last_name_edit);
-    if (first.empty() || last.empty()) {
-        QMessageBox::warning(this, i18n::tr("Missing fields"),
-                             i18n::tr("First name and last name are both required."));
-        return;
-    }
-    const std::string rating = rating_edit->text().toStdString();
+    if (!player_form->accepted_or_warned(this)) return;
     Json record = Json::object();
     record["id"] = static_cast<int>(_players.size()) + 1;
-    record["name"] = last + " " + first;
-    record["title"] = text_of(title_edit);
-    record["club"] = text_of(club_edit);
-    record["rating"] = rating.empty() ? std::string("0") : rating;
-    if (team_combo) record["team"] = trim(team_combo->currentText().toStdString());
+    write_player_fields(record, player_form->fields());
     _players.push_back(std::move(record));
     _refresh_table();
     _clear_form();
@@ -400,8 +362,8 @@ void TournamentSetupWindow::_add_player() {
 }
 
 void TournamentSetupWindow::_clear_form() {
-    for (QLineEdit* edit : {first_name_edit, last_name_edit, title_edit, club_edit, rating_edit}) edit->clear();
-    first_name_edit->setFocus();
+    player_form->clear();
+    player_form->setFocus();
 }
 
 void TournamentSetupWindow::_remove_player(int position) {

@@ -23,6 +23,7 @@ class QSpinBox;
 
 namespace quorvane {
 
+class PlayerForm;
 class TableWidgetDragRows;
 
 // Systems whose number of rounds follows from the number of players.
@@ -88,12 +89,7 @@ private:
     QComboBox* rules_combo = nullptr;  // Dutch tournaments only
     QComboBox* rating_type_combo = nullptr;
 
-    QLineEdit* first_name_edit = nullptr;
-    QLineEdit* last_name_edit = nullptr;
-    QLineEdit* title_edit = nullptr;
-    QLineEdit* club_edit = nullptr;
-    QLineEdit* rating_edit = nullptr;
-    QComboBox* team_combo = nullptr;
+    PlayerForm* player_form = nullptr;
 
     QLabel* count_label = nullptr;
     TableWidgetDragRows* table = nullptr;

@@ -313,7 +313,7 @@ TEST_F(PlayersView, MissingNameWarnsAndKeepsTheFormAndItsState) {
     auto seen = test::answer_next_message_box();
     click("main_button");
     EXPECT_TRUE(seen->shown);
-    EXPECT_EQ(seen->title, i18n::tr("Field required"));
+    EXPECT_EQ(seen->title, i18n::tr("Missing fields"));
     EXPECT_EQ(seen->text, i18n::tr("First name and last name are both required."));
     EXPECT_EQ(info(), before);
     EXPECT_EQ(view->editing_id, 2);
