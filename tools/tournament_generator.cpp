@@ -103,9 +103,9 @@ Json entry_list(const GeneratorOptions& options, Dice& dice) {
 
 Json empty_tournament(const GeneratorOptions& options, Dice& dice) {
     const Json system = pairing_system_record(options.system);
-    if (system.is_null()) throw std::invalid_argument("unknown pairing system " + options.system);
+    if (system.is_null()) throw Error("unknown pairing system " + options.system);
     if (options.rating_low > options.rating_high)
-        throw std::invalid_argument("the lowest rating is above the highest");
+        throw Error("the lowest rating is above the highest");
     Json info = Json::object();
     info["name"] = "Generated " + std::to_string(options.seed);
     info["location"] = nullptr;
@@ -223,7 +223,7 @@ Json generate_tournament(const GeneratorOptions& options) {
             record_requests(info, round_no, half_bye_requests(info, dice, options.half_byes));
         }
         std::optional<Json> answer = generate_next_round(info);
-        if (!answer) throw std::invalid_argument("no pairing function for " + options.system);
+        if (!answer) throw Error("no pairing function for " + options.system);
         Json pairings = std::move(*answer);
         if (options.on_pairing) options.on_pairing(info, round_no, pairings);
         if (pairings.empty()) break;

@@ -514,7 +514,7 @@ void Player::_toggle_request(const std::string& kind) {
                            : set_requested_bye(changed, *id, round_no, kind);
     };
     Tournament trial = tournament;
-    if (const std::optional<std::string> refusal = make_request(trial))
+    if (const Refusal refusal = make_request(trial))
         QMessageBox::warning(table->window(), i18n::tr("Bye request"), q(*refusal));
     else
         change_entries([&](Tournament& changed) { make_request(changed); });
