@@ -72,7 +72,7 @@ void write_settings_file(const std::string& path, const Settings& settings) {
     std::error_code error;
     if (!directory.empty() && !std::filesystem::is_directory(directory, error)) {
         std::filesystem::create_directories(directory, error);
-        if (error) throw std::runtime_error(error.message() + ": " + directory);
+        if (error) throw Error(error.message() + ": " + directory);
     }
     write_file_atomically(path, settings_file_text(settings));
 }

@@ -19,6 +19,7 @@
 #include "app/widgets/resources.h"
 #include "app/widgets/toolbar_button.h"
 #include "app/widgets/window_sizing.h"
+#include "pairing_engine/errors.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -132,12 +133,12 @@ Ui::~Ui() = default;
 void Ui::load_form() {
     QFile form(resource_path({"UI", "main.ui"}));
     if (!form.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + form.fileName().toStdString());
+        throw Error("cannot read " + form.fileName().toStdString());
     QUiLoader loader;
     std::unique_ptr<QWidget> loaded(loader.load(&form));
     auto* loaded_window = qobject_cast<QMainWindow*>(loaded.get());
     if (!loaded_window)
-        throw std::runtime_error("not a main-window form: " + form.fileName().toStdString());
+        throw Error("not a main-window form: " + form.fileName().toStdString());
     setCentralWidget(loaded_window->takeCentralWidget());
     content_ = findChild<QFrame*>("frame_2");
     content_layout_ = findChild<QHBoxLayout*>("horizontalLayout_5");

@@ -1,9 +1,10 @@
-// The eight pairing systems the application offers, with the descriptions the
-// selection screen shows. Descriptions are plain English sentences, section by
+// The pairing systems of the engine's table with the descriptions the selection
+// screen shows. Descriptions are plain English sentences, section by
 // section, translated one sentence at a time and assembled into HTML when shown.
 #pragma once
 
 #include "pairing_engine/json_read.h"
+#include "pairing_engine/systems.h"
 
 #include <QString>
 
@@ -12,15 +13,20 @@
 
 namespace quorvane {
 
-struct PairingSystem {
-    std::string key;              // stored in the tournament file, dispatched on by the engine
-    std::string name;             // English display name
+struct SystemDescription {
     std::string summary;
     std::vector<std::string> how;  // the rules, one bullet each
     std::string trade_off;        // empty for every system but the Danish one
     std::string example_caption;
     std::string example;          // monospaced illustration, never translated; may be empty
     std::string ideal;
+};
+
+// A row of the engine's table of systems with its description.
+struct PairingSystem : SystemDescription {
+    const PairingSystemRow* row = nullptr;
+    std::string key;   // the row's key
+    std::string name;  // the row's English display name
 };
 
 // In display order.

@@ -88,10 +88,12 @@ std::optional<Tournament> tournament_from_arguments(const QStringList& arguments
             }
         }
         Tournament tournament;
-        if (tournament.set_info(argument.toStdString()) &&
-            !is_empty_value(member(tournament.get_info(), "pairing_system")))
-            return tournament;
-        return std::nullopt;
+        if (const Refusal failure = tournament.load(argument.toStdString())) {
+            std::cerr << *failure << '\n';
+            return std::nullopt;
+        }
+        if (is_empty_value(member(tournament.get_info(), "pairing_system"))) return std::nullopt;
+        return tournament;
     }
     return std::nullopt;
 }

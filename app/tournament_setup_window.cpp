@@ -2,13 +2,12 @@
 
 #include "app/i18n.h"
 #include "pairing_engine/engine.h"
-#include "pairing_engine/knockout.h"
-#include "pairing_engine/round_robin.h"
 #include "pairing_engine/tiebreaks.h"
 #include "app/player_lookup.h"
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/language_choice.h"
+#include "app/widgets/player_form.h"
 #include "app/widgets/scoring_fields.h"
 #include "document/player_fields.h"
 #include "document/seeding.h"
@@ -21,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,11 +64,14 @@ std::string date_text(const QDate& date) {
 }  // namespace
 
 bool has_fixed_schedule(const std::string& system_key) {
-    return system_key == "round_robin" || system_key == "double_round_robin" ||
-           system_key == "scheveningen" || system_key == "single_elimination";
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->fixed_rounds;
 }
 
-bool is_team_system(const std::string& system_key) { return system_key == "scheveningen"; }
+bool is_team_system(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->teams;
+}
 
 int _log2_rounds(int count) {
     const long long target = std::max(count, 2);
@@ -81,10 +82,7 @@ int _log2_rounds(int count) {
 
 std::optional<int> fixed_round_count(const std::string& system_key, int count) {
     if (!has_fixed_schedule(system_key) || count < 2) return std::nullopt;
-    if (system_key == "round_robin") return round_robin_rounds(count);
-    if (system_key == "double_round_robin") return 2 * round_robin_rounds(count);
-    if (system_key == "scheveningen") return count / 2;
-    return std::max(1, _log2_rounds(bracket_size(count)));
+    return find_system(system_key)->fixed_rounds(count);
 }
 
 void sort_by_rating(Json& players) {
@@ -219,7 +217,7 @@ QWidget* TournamentSetupWindow::build_details_panel() {
     rating_type_combo->addItem(i18n::tr("Blitz"), "blitz");
     add_labelled(layout, i18n::tr("Rating type"), rating_type_combo);
 
-    if (system_key.rfind("swiss", 0) == 0) {
+    if (pairing_system.row->acceleration) {
         acceleration_combo = new QComboBox(panel);
         acceleration_combo->setObjectName("acceleration_combo");
         acceleration_combo->addItem(i18n::tr("None"), "none");
@@ -228,7 +226,7 @@ QWidget* TournamentSetupWindow::build_details_panel() {
         acceleration_combo->setToolTip(i18n::tr("Must be announced before the tournament starts (FIDE C.04.2 A.3)."));
         add_labelled(layout, i18n::tr("Acceleration"), acceleration_combo);
     }
-    if (system_key == "swiss_dutch") {
+    if (pairing_system.row->dutch_edition) {
         rules_combo = new QComboBox(panel);
         rules_combo->setObjectName("rules_combo");
         rules_combo->addItem(i18n::tr("FIDE rules from 1 July 2025"), "2025");
@@ -264,33 +262,8 @@ QWidget* TournamentSetupWindow::build_player_form() {
     form_title = bold_label(i18n::tr("Add player"), form);
     form_title->setObjectName("form_title");
     layout->addWidget(form_title);
-
-    first_name_edit = new QLineEdit(form);
-    first_name_edit->setObjectName("first_name_edit");
-    add_labelled(layout, i18n::tr("First name *"), first_name_edit);
-    last_name_edit = new QLineEdit(form);
-    last_name_edit->setObjectName("last_name_edit");
-    add_labelled(layout, i18n::tr("Last name *"), last_name_edit);
-    title_edit = new QLineEdit(form);
-    title_edit->setObjectName("title_edit");
-    title_edit->setPlaceholderText(i18n::tr("GM / IM / FM …"));
-    add_labelled(layout, i18n::tr("Title"), title_edit);
-    club_edit = new QLineEdit(form);
-    club_edit->setObjectName("club_edit");
-    add_labelled(layout, i18n::tr("Club"), club_edit);
-    rating_edit = new QLineEdit(form);
-    rating_edit->setObjectName("rating_edit");
-    rating_edit->setValidator(new QIntValidator(0, 4000, rating_edit));
-    add_labelled(layout, i18n::tr("Rating"), rating_edit);
-
-    if (is_team_system(system_key)) {
-        team_combo = new QComboBox(form);
-        team_combo->setObjectName("team_combo");
-        team_combo->setEditable(true);
-        team_combo->addItem(i18n::tr("Team A"));
-        team_combo->addItem(i18n::tr("Team B"));
-        add_labelled(layout, i18n::tr("Team"), team_combo);
-    }
+    player_form = new PlayerForm(is_team_system(system_key), form);
+    layout->addWidget(player_form);
 
     add_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), form);
     auto* clear_button = new QPushButton(i18n::tr("Clear"), form);
@@ -304,9 +277,7 @@ QWidget* TournamentSetupWindow::build_player_form() {
     layout->addWidget(sort_button);
     layout->addStretch();
 
-    // The rating field emits returnPressed only while its validator accepts the text.
-    for (QLineEdit* edit : {first_name_edit, last_name_edit, rating_edit})
-        connect(edit, &QLineEdit::returnPressed, this, &TournamentSetupWindow::_add_player);
+    connect(player_form, &PlayerForm::submitted, this, &TournamentSetupWindow::_add_player);
     connect(add_button, &QPushButton::clicked, this, &TournamentSetupWindow::_add_player);
     connect(clear_button, &QPushButton::clicked, this, &TournamentSetupWindow::_clear_form);
     connect(sort_button, &QPushButton::clicked, this, &TournamentSetupWindow::_sort_by_rating);
@@ -363,7 +334,7 @@ void TournamentSetupWindow::_add_listed_player(const Json& fields) {
     for (const char* key : {"name", "title"}) record[key] = fields[key];
     record["club"] = "";
     record["rating"] = fields["rating"];
-    if (team_combo) record["team"] = trim(team_combo->currentText().toStdString());
+    if (const std::optional<std::string> team = player_form->fields().team) record["team"] = *team;
     add_identity_fields(record, fields);
     _players.push_back(std::move(record));
     _refresh_table();
@@ -372,7 +343,7 @@ void TournamentSetupWindow::_add_listed_player(const Json& fields) {
 
 void TournamentSetupWindow::_refresh_rounds_hint() {
     const int count = static_cast<int>(_players.size());
-    if (!has_fixed_schedule(system_key) && system_key != "double_elimination") {
+    if (pairing_system.row->family == SystemFamily::Swiss) {
         rounds_hint->setText(count == 0 ? QString()
                                         : i18n::fill(i18n::tr("A Swiss event usually needs about log₂(players) "
                                                               "rounds; %s players suggest %s."),
@@ -405,14 +376,7 @@ void TournamentSetupWindow::_refresh_start_btn() {
 }
 
 void TournamentSetupWindow::_add_player() {
-    const std::string first = text_of(first_name_edit);
-    const std::string last = text_of(last_name_edit);
-    if (first.empty() || last.empty()) {
-        QMessageBox::warning(this, i18n::tr("Missing fields"),
-                             i18n::tr("First name and last name are both required."));
-        return;
-    }
-    const std::string rating = rating_edit->text().toStdString();
+    if (!player_form->accepted_or_warned(this)) return;
     const std::optional<int> edited = editing_position;
     if (!edited) {
         Json record = Json::object();
@@ -421,11 +385,7 @@ void TournamentSetupWindow::_add_player() {
     }
     // An edited record keeps what the form does not show (a FIDE ID from the rating list).
     Json& record = _players[static_cast<std::size_t>(edited.value_or(static_cast<int>(_players.size()) - 1))];
-    set_name(record, {last, first});
-    record["title"] = normalised_title(text_of(title_edit));
-    record["club"] = text_of(club_edit);
-    record["rating"] = rating.empty() ? std::string("0") : rating;
-    if (team_combo) record["team"] = trim(team_combo->currentText().toStdString());
+    write_player_fields(record, player_form->fields());
     _refresh_table();
     _clear_form();
     _refresh_start_btn();
@@ -433,9 +393,9 @@ void TournamentSetupWindow::_add_player() {
 }
 
 void TournamentSetupWindow::_clear_form() {
-    for (QLineEdit* edit : {first_name_edit, last_name_edit, title_edit, club_edit, rating_edit}) edit->clear();
+    player_form->clear();
     _show_adding_state();
-    first_name_edit->setFocus();
+    player_form->setFocus();
 }
 
 void TournamentSetupWindow::_show_adding_state() {
@@ -447,20 +407,11 @@ void TournamentSetupWindow::_show_adding_state() {
 void TournamentSetupWindow::_edit_player(int position) {
     if (position < 0 || position >= static_cast<int>(_players.size())) return;
     const Json& player = _players[static_cast<std::size_t>(position)];
-    const NameParts name = name_parts(player);
-    last_name_edit->setText(q(name.last));
-    first_name_edit->setText(q(name.first));
-    title_edit->setText(q(text_or(player, "title", "")));
-    club_edit->setText(q(text_or(player, "club", "")));
-    // An unrated player's "0" is what an empty field stores.
-    const std::string rating = text_or(player, "rating", "0");
-    rating_edit->setText(rating == "0" ? QString() : q(rating));
-    if (team_combo) team_combo->setCurrentText(q(text_or(player, "team", "")));
+    player_form->show_player(player);
     editing_position = position;
     add_button->setText(i18n::tr("Save changes"));
     form_title->setText(i18n::fill(i18n::tr("Edit player #%s"), {QString::number(position + 1)}));
-    first_name_edit->setFocus();
-    first_name_edit->selectAll();
+    player_form->setFocus();
 }
 
 void TournamentSetupWindow::_remove_player(int position) {
@@ -504,9 +455,8 @@ bool TournamentSetupWindow::teams_are_valid() const {
 }
 
 bool TournamentSetupWindow::has_typed_work() const {
-    if (!_players.empty()) return true;
-    for (const QLineEdit* edit :
-         {name_edit, location_edit, first_name_edit, last_name_edit, title_edit, club_edit, rating_edit})
+    if (!_players.empty() || !player_form->is_blank()) return true;
+    for (const QLineEdit* edit : {name_edit, location_edit})
         if (!text_of(edit).empty()) return true;
     return false;
 }

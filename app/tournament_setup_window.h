@@ -23,6 +23,7 @@ class QSpinBox;
 
 namespace quorvane {
 
+class PlayerForm;
 class ScoringFields;
 class TableWidgetDragRows;
 
@@ -100,12 +101,7 @@ private:
     QComboBox* rules_combo = nullptr;  // Dutch tournaments only
     QComboBox* rating_type_combo = nullptr;
 
-    QLineEdit* first_name_edit = nullptr;
-    QLineEdit* last_name_edit = nullptr;
-    QLineEdit* title_edit = nullptr;
-    QLineEdit* club_edit = nullptr;
-    QLineEdit* rating_edit = nullptr;
-    QComboBox* team_combo = nullptr;
+    PlayerForm* player_form = nullptr;
     QLabel* form_title = nullptr;
     QPushButton* add_button = nullptr;
     // The list position of the player loaded into the form, while one is.

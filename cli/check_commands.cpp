@@ -99,7 +99,7 @@ int check(const Arguments& arguments) {
     Json info = load_event(files[0]);
     if (rules) info["dutch_rules"] = *rules;
     if (tiebreak_rules) info[TIEBREAK_RULES_KEY] = *tiebreak_rules;
-    if (!system.empty()) info["pairing_system"] = pairing_system_record("swiss_dutch");
+    if (!system.empty()) info["pairing_system"] = pairing_system_record(std::string(dutch_system().key));
     const std::vector<RoundCheck> checks = check_rounds(info);
     bool differs = false;
     for (const RoundCheck& round : checks) {

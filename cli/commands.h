@@ -3,6 +3,7 @@
 
 #include "help/program_help.h"
 #include "document/tournament.h"
+#include "pairing_engine/errors.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +23,8 @@ inline constexpr int EXIT_BUDGET_SPENT = 4;
 
 // Thrown by a command for a file that does not load or arguments that do not fit;
 // the message goes to standard error as one line, the exit code is EXIT_BAD_INPUT.
-struct BadInput {
-    std::string message;
+struct BadInput : Error {
+    using Error::Error;
 };
 
 // The file name that stands for standard input or standard output.

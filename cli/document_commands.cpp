@@ -126,7 +126,7 @@ int request(const Arguments& arguments) {
     if (!round_no) throw BadInput{"ROUND must be a round number, not " + values[2]};
     if (kind != BYE_HALF && kind != BYE_ZERO && kind != "clear") throw BadInput{usage};
     Tournament tournament = load_tournament(values[0]);
-    const std::optional<std::string> refusal = kind == "clear"
+    const Refusal refusal = kind == "clear"
                                                    ? clear_requested_bye(tournament, *id, *round_no)
                                                    : set_requested_bye(tournament, *id, *round_no, kind);
     if (refusal) throw BadInput{*refusal};

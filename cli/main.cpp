@@ -32,9 +32,6 @@ int main(int argc, char** argv) {
     try {
         check_options(arguments, entry->help);
         return entry->run(arguments);
-    } catch (const BadInput& bad) {
-        std::cerr << bad.message << '\n';
-        return EXIT_BAD_INPUT;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return EXIT_BAD_INPUT;

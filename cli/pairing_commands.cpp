@@ -5,16 +5,11 @@
 #include "pairing_engine/engine.h"
 #include "pairing_engine/prohibited.h"
 
-#include <algorithm>
-#include <array>
 #include <iostream>
 
 namespace quorvane::cli {
 
 namespace {
-
-// Systems whose rounds follow a fixed schedule: any of its rounds can be paired by number.
-const std::array<std::string, 3> SCHEDULED_SYSTEMS = {"round_robin", "double_round_robin", "scheveningen"};
 
 // The round asked for with --round, checked against what the tournament can pair.
 std::optional<int> asked_round(const Arguments& arguments, const Json& info) {
@@ -24,7 +19,9 @@ std::optional<int> asked_round(const Arguments& arguments, const Json& info) {
     if (!round_no || *round_no < 1) throw BadInput{"--round needs a round number of 1 or more, not " + text + "."};
     const std::string key = system_key(info).value_or("");
     const int next = next_round_number(info);
-    const bool scheduled = std::find(SCHEDULED_SYSTEMS.begin(), SCHEDULED_SYSTEMS.end(), key) != SCHEDULED_SYSTEMS.end();
+    // A round robin's schedule does not hang on results: any of its rounds can be paired by number.
+    const PairingSystemRow* system = find_system(key);
+    const bool scheduled = system && system->family == SystemFamily::RoundRobin;
     if (!scheduled && *round_no != next)
         throw BadInput{"round " + text + " cannot be paired: the next round is " + std::to_string(next) + ", and a " +
                        (key.empty() ? std::string("tournament") : key) +
@@ -62,7 +59,7 @@ int pair(const Arguments& arguments) {
     const Json info =
         with_search_budget(with_rules_option(load_tournament(files[0]).get_info(), arguments), arguments);
     const std::optional<int> round_no = asked_round(arguments, info);
-    if (!system_key(info) || !PAIRING_FUNCTIONS().count(*system_key(info))) {
+    if (!system_of(info)) {
         std::cerr << "unsupported pairing system: " << system_key(info).value_or("(none)") << '\n';
         return EXIT_UNKNOWN_SYSTEM;
     }

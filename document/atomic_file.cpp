@@ -1,5 +1,7 @@
 #include "document/atomic_file.h"
 
+#include "pairing_engine/errors.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ namespace quorvane {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-    throw std::runtime_error(what + " " + path + ": " + std::strerror(error));
+    throw Error(what + " " + path + ": " + std::strerror(error));
 }
 
 std::string directory_of(const std::string& path) {

@@ -18,7 +18,7 @@ std::string below_first_round(int round_no) {
     return "Round " + std::to_string(round_no) + " is out of range: round numbers start at 1.";
 }
 
-std::optional<std::string> round_refusal(const Tournament& tournament, int round_no) {
+Refusal round_refusal(const Tournament& tournament, int round_no) {
     const Json& info = tournament.get_info();
     if (round_no < first_unpaired_round(info))
         return round_no < 1 ? below_first_round(round_no)
@@ -28,7 +28,7 @@ std::optional<std::string> round_refusal(const Tournament& tournament, int round
     return std::nullopt;
 }
 
-std::optional<std::string> player_refusal(const Tournament& tournament, int id) {
+Refusal player_refusal(const Tournament& tournament, int id) {
     const Json* player = tournament.player_by_id(id);
     if (!player) return "There is no player with the number " + std::to_string(id) + ".";
     if (tournament.is_withdrawn(id)) return text_or(*player, "name", "") + " has withdrawn.";
@@ -56,7 +56,7 @@ void store_requests(Json& player, Json requests) {
 
 }  // namespace
 
-std::optional<std::string> set_requested_bye(Tournament& tournament, int id, int round_no,
+Refusal set_requested_bye(Tournament& tournament, int id, int round_no,
                                              const std::string& kind) {
     if (request_handling(tournament.system_key().value_or("")) == RequestHandling::Refuse)
         return knockout_request_refusal();
@@ -70,7 +70,7 @@ std::optional<std::string> set_requested_bye(Tournament& tournament, int id, int
     return std::nullopt;
 }
 
-std::optional<std::string> clear_requested_bye(Tournament& tournament, int id, int round_no) {
+Refusal clear_requested_bye(Tournament& tournament, int id, int round_no) {
     Json* player = tournament.player_by_id(id);
     if (!player) return "There is no player with the number " + std::to_string(id) + ".";
     if (round_no < 1) return below_first_round(round_no);

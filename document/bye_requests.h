@@ -16,10 +16,10 @@ int first_unpaired_round(const Json& tournament_info);
 // replacing an earlier request for that round. Answers the sentence that refuses it
 // (an unknown or withdrawn player, a round already paired or beyond the planned
 // ones, a knockout) and changes nothing then.
-std::optional<std::string> set_requested_bye(Tournament& tournament, int id, int round_no,
+Refusal set_requested_bye(Tournament& tournament, int id, int round_no,
                                              const std::string& kind);
 // Takes back the player's request for the round; refused only for a round already paired.
-std::optional<std::string> clear_requested_bye(Tournament& tournament, int id, int round_no);
+Refusal clear_requested_bye(Tournament& tournament, int id, int round_no);
 
 // The round from which a withdrawal now takes the player out at once: the next one to be
 // played, which may be paired already.

@@ -34,7 +34,7 @@ bool overflows_double(std::string number) {
 
 }  // namespace
 
-std::optional<std::string> json_text_hazard(const std::string& text, const std::string& file) {
+Refusal json_text_hazard(const std::string& text, const std::string& file) {
     Place place;
     int depth = 0;
     bool in_string = false;

@@ -6,11 +6,11 @@
 // failure is one sentence naming the file; the library's own texts never show.
 #pragma once
 
+#include "pairing_engine/errors.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace quorvane {
@@ -19,14 +19,14 @@ namespace quorvane {
 inline constexpr int MAX_JSON_DEPTH = 64;
 
 // Carries the sentence that says why a file's text cannot be used.
-class UnreadableJson : public std::runtime_error {
+class UnreadableJson : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The sentence for text nested deeper than MAX_JSON_DEPTH or holding a number
 // beyond the range of a double; nothing when the text has neither.
-std::optional<std::string> json_text_hazard(const std::string& text, const std::string& file);
+Refusal json_text_hazard(const std::string& text, const std::string& file);
 
 // The sentence for text the parser rejected at the 1-based byte `byte`.
 std::string json_syntax_sentence(const std::string& text, std::size_t byte, const std::string& file);

@@ -42,7 +42,7 @@ bool ends_with(const std::string& text, const std::string& tail) {
 // Every player record needs an id of its own: pairings, results and reports refer
 // to players by it, and the engines assume that no two share one. Entries that are
 // no record at all are passed over here as everywhere else.
-std::optional<std::string> player_id_problem(const Json& players, const std::string& path) {
+Refusal player_id_problem(const Json& players, const std::string& path) {
     std::map<int, std::size_t> entry_of_id;
     for (std::size_t entry = 1; entry <= players.size(); ++entry) {
         if (!players[entry - 1].is_object()) continue;
@@ -404,19 +404,7 @@ void Tournament::set_pending_round(Json pairings) {
 
 void Tournament::clear_pending_round() { data_.erase("pending_round"); }
 
-bool Tournament::set_info(const std::string& path) {
-    if (!is_regular_file(path)) {
-        std::cout << "invalid file" << std::endl;
-        return false;
-    }
-    if (auto failure = load(path)) {
-        std::cout << *failure << std::endl;
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::string> Tournament::load(const std::string& path) {
+Refusal Tournament::load(const std::string& path) {
     if (is_directory(path)) return path + " is a folder, not a tournament file.";
     if (!is_regular_file(path)) return "There is no file " + path + ".";
     std::string text;
@@ -428,7 +416,7 @@ std::optional<std::string> Tournament::load(const std::string& path) {
     return load_text(text, path, path);
 }
 
-std::optional<std::string> Tournament::load_text(const std::string& text, const std::string& path,
+Refusal Tournament::load_text(const std::string& text, const std::string& path,
                                                  const std::string& source) {
     Json loaded;
     try {
@@ -465,7 +453,7 @@ std::optional<std::string> Tournament::load_text(const std::string& text, const 
 
 std::string Tournament::save(const std::string& path) {
     std::string target = path.empty() ? text_or(data_, "path", "") : path;
-    if (target.empty()) throw std::runtime_error("no path to save to");
+    if (target.empty()) throw Error("no path to save to");
     if (!ends_with(target, ".json") && !ends_with(target, ".tmf")) target += ".json";
     data_["path"] = target;
     write_file_atomically(target, tournament_file_text(data_));

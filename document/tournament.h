@@ -4,6 +4,7 @@
 // as they are and keys this program does not know survive a load and a save.
 #pragma once
 
+#include "pairing_engine/errors.h"
 #include "pairing_engine/json_read.h"
 #include "pairing_engine/prohibited.h"
 
@@ -113,17 +114,14 @@ public:
     Json& get_info() { return data_; }
     const Json& get_info() const { return data_; }
 
-    // Loads a tournament file. On failure prints why to standard output and
-    // leaves the document unchanged.
-    bool set_info(const std::string& path);
-    // The same load, answering why it failed instead of printing it.
-    std::optional<std::string> load(const std::string& path);
+    // Loads a tournament file; refused, with the document unchanged, when the file
+    // cannot be read or used.
+    Refusal load(const std::string& path);
     // The same load from text already read: `path` becomes the document's path (null
     // when empty), `source` names where the text came from in messages.
-    std::optional<std::string> load_text(const std::string& text, const std::string& path,
-                                         const std::string& source);
+    Refusal load_text(const std::string& text, const std::string& path, const std::string& source);
     // Writes the file and returns the path written (".json" appended unless the
-    // name ends in ".json" or ".tmf"). Throws std::runtime_error on failure.
+    // name ends in ".json" or ".tmf"). Throws Error on failure.
     std::string save(const std::string& path = "");
 
 private:

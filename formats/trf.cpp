@@ -27,30 +27,6 @@ namespace quorvane {
 
 namespace {
 
-// Words of a tournament type written by other programs, most specific first.
-const std::vector<std::pair<std::string, std::string>> SYSTEM_WORDS = {
-    {"double elimination", "double_elimination"}, {"single elimination", "single_elimination"},
-    {"knockout", "single_elimination"},           {"knock out", "single_elimination"},
-    {"double round robin", "double_round_robin"}, {"scheveningen", "scheveningen"},
-    {"round robin", "round_robin"},               {"berger", "round_robin"},
-    {"monrad", "swiss_monrad"},                   {"danish", "swiss_danish"},
-};
-
-const std::string DEFAULT_SYSTEM = "swiss_dutch";
-
-// The report's codes of a tournament type for the systems that have one, as pairing
-// engines read them; the first of a system (and edition) is the one written.
-struct TypeCode {
-    const char* code;
-    const char* system;
-    const char* dutch_rules;  // the edition a Dutch code names
-};
-const TypeCode TYPE_CODES[] = {
-    {"FIDE_DUTCH_2025", "swiss_dutch", "2025"}, {"FIDE_DUTCH_2017", "swiss_dutch", "2017"},
-    {"FIDE_DUTCH_2026", "swiss_dutch", "2025"}, {"FIDE_DUTCH", "swiss_dutch", "2025"},
-    {"FIDE_ROUNDROBIN", "round_robin", ""},     {"BERGER_ROUNDROBIN", "round_robin", ""},
-};
-
 // The codes of a scoring line (162): win, draw, loss, absence, pairing-allocated bye, unknown.
 const std::string SCORING_CODES = "WDLAPX";
 // Columns of a scoring line: the first code, then a code every nine columns.
@@ -577,21 +553,36 @@ std::string date_from_trf(const std::string& text) {
     return text;
 }
 
-const TypeCode* type_code(const std::string& type) {
-    for (const TypeCode& known : TYPE_CODES)
-        if (lower(type) == lower(known.code)) return &known;
-    return nullptr;
+// The system a report's type code names, with the edition of a Dutch code.
+struct NamedType {
+    const PairingSystemRow* system;
+    std::string_view dutch_rules;
+};
+
+std::optional<NamedType> type_code(const std::string& type) {
+    for (const PairingSystemRow& system : PAIRING_SYSTEM_ROWS())
+        for (const TrfTypeCode& code : system.trf_codes)
+            if (lower(type) == lower(std::string(code.code))) return NamedType{&system, code.dutch_rules};
+    return std::nullopt;
 }
 
+// By a type code, by a system's name, else by the longest system word the type holds
+// (so that a double round robin is not read as a round robin), else the default system.
 std::string system_key_of(const std::string& type) {
-    if (const TypeCode* code = type_code(type)) return code->system;
-    for (const auto& [key, name] : SYSTEM_NAMES())
-        if (type == name) return key;
+    if (const std::optional<NamedType> code = type_code(type)) return std::string(code->system->key);
+    for (const PairingSystemRow& system : PAIRING_SYSTEM_ROWS())
+        if (type == system.name) return std::string(system.key);
     std::string words = lower(type);
     std::replace_if(words.begin(), words.end(), [](char c) { return c == '_' || c == '-'; }, ' ');
-    for (const auto& [word, key] : SYSTEM_WORDS)
-        if (words.find(word) != std::string::npos) return key;
-    return DEFAULT_SYSTEM;
+    const PairingSystemRow* named = &dutch_system();
+    std::size_t longest = 0;
+    for (const PairingSystemRow& system : PAIRING_SYSTEM_ROWS())
+        for (std::string_view word : system.trf_words)
+            if (word.size() > longest && words.find(word) != std::string::npos) {
+                named = &system;
+                longest = word.size();
+            }
+    return std::string(named->key);
 }
 
 // A tie-break line (202, 212) as its list of codes, as FIDE writes them (a dash taken for the slash).
@@ -1529,9 +1520,8 @@ TrfImport read_trf_report(const std::string& content, TrfEncoding encoding) {
     for (const Line& line : header.accelerations)
         virtual_points.push_back(read_virtual_points(RecordReader(line, index), header.rounds));
     if (!virtual_points.empty()) info["acceleration"][TRF_VIRTUAL_POINTS] = std::move(virtual_points);
-    const std::string key = text_or(member(info, "pairing_system"), "key", "");
-    const bool pairs_whole_field =
-        std::find(PARTIAL_FIELD_SYSTEMS.begin(), PARTIAL_FIELD_SYSTEMS.end(), key) == PARTIAL_FIELD_SYSTEMS.end();
+    const PairingSystemRow* system = system_of(info);
+    const bool pairs_whole_field = !system || system->whole_field;
     Json& lop = info["lop"];
     for (PlayerLine& player : players) {
         const bool absent_to_the_end = absent_from_every_round_left(player, rounds_in_file, header.rounds);
@@ -1568,8 +1558,8 @@ TrfImport read_trf_report(const std::string& content, TrfEncoding encoding) {
                                                       : first_colour_of(rounds.front());
     // Reports are paired by today's rules unless their type names the edition: only games
     // played over the board count as meetings under either.
-    const TypeCode* code = type_code(header.type);
-    info["dutch_rules"] = code && *code->dutch_rules ? code->dutch_rules : "2025";
+    const std::optional<NamedType> code = type_code(header.type);
+    info["dutch_rules"] = code && !code->dutch_rules.empty() ? std::string(code->dutch_rules) : DUTCH_RULES_2025;
     for (const auto& [key, value] : header.kept.items()) info[key] = value;
     if (!header.standings_tiebreaks.is_null()) info[TRF_STANDINGS_TIEBREAKS] = header.standings_tiebreaks;
     Json prohibited = Json::array(), adjustments = Json::array();
@@ -1676,13 +1666,13 @@ Teams teams_of(const std::vector<const PlayerState*>& by_rank) {
 // The type code of the report's table for a system that has one (the Dutch system by the
 // edition that pairs it), otherwise the system's own name.
 std::string tournament_type(const Json& info) {
-    const std::string key = text_or(member(info, "pairing_system"), "key", "");
     const std::string rules = text_or(info, DUTCH_RULES_KEY.c_str(), "") == DUTCH_RULES_2025 ? DUTCH_RULES_2025
                                                                                             : DUTCH_RULES_2017;
-    for (const TypeCode& code : TYPE_CODES)
-        if (key == code.system && (key != "swiss_dutch" || rules == code.dutch_rules)) return code.code;
-    const Json system = pairing_system_record(key);
-    return system.is_null() ? text_or(member(info, "pairing_system"), "name", "") : system["name"].get<std::string>();
+    const PairingSystemRow* system = system_of(info);
+    if (!system) return text_or(member(info, "pairing_system"), "name", "");
+    for (const TrfTypeCode& code : system->trf_codes)
+        if (!system->dutch_edition || rules == code.dutch_rules) return std::string(code.code);
+    return std::string(system->name);
 }
 
 // "162  W 3.0    D 1.0": each code with its points, nine columns apart, in the stored order.

@@ -8,6 +8,7 @@
 #include "document/player_fields.h"
 #include "document/tournament.h"
 #include "pairing_engine/core.h"
+#include "pairing_engine/errors.h"
 
 #include <optional>
 #include <stdexcept>
@@ -17,9 +18,9 @@
 namespace quorvane {
 
 // A report that cannot be read: one sentence naming the line at fault.
-class TrfError : public std::runtime_error {
+class TrfError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A player's national rating record: {"federation", "rating", "number", "origin"}, and

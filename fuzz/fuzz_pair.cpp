@@ -36,12 +36,12 @@ void check_round(const Json& pairings, const Json& info) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const auto& systems = PAIRING_FUNCTIONS();
-    auto system = std::next(systems.begin(), data[0] % systems.size());
+    const auto& systems = PAIRING_SYSTEM_ROWS();
+    const PairingSystemRow& system = systems[data[0] % systems.size()];
     std::optional<Tournament> loaded = fuzz::load_bytes(data + 1, size - 1);
     if (!loaded) return 0;
     Json& info = loaded->get_info();
-    info["pairing_system"] = Json{{"key", system->first}, {"name", system->first}};
+    info["pairing_system"] = pairing_system_record(std::string(system.key));
     try {
         const std::optional<Json> pairings = generate_next_round(info);
         if (!pairings) fuzz::fail("a registered system pairs nothing");

@@ -1,15 +1,29 @@
-// The engine's errors: the one kind of failure the arbiter is shown as it is.
+// The program's one family of errors, and the refusal an operation answers with.
+//
+// An operation that cannot give its result throws a kind of Error whose message is
+// one sentence shown to the user as it is. A check that finds problems returns them
+// as a list of sentences instead, and an operation that may be refused for a reason
+// the user reads returns a Refusal.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace quorvane {
 
-// Why the next round cannot be paired; the message is shown to the arbiter unchanged.
-class PairingError : public std::runtime_error {
+class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Why an operation was not done, one sentence; nothing when it was done.
+using Refusal = std::optional<std::string>;
+
+// Why the next round cannot be paired; the message is shown to the arbiter unchanged.
+class PairingError : public Error {
+public:
+    using Error::Error;
 };
 
 // A pairing system the engine does not implement.

@@ -1,15 +1,11 @@
 #include "pairing_engine/prohibited.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace quorvane {
 
 namespace {
-
-constexpr std::array<const char*, 5> SCHEDULED_SYSTEMS = {"round_robin", "double_round_robin", "scheveningen",
-                                                          "single_elimination", "double_elimination"};
 
 int round_bound(const Json& entry, const char* key, int fallback) {
     const std::optional<long long> value = to_integer(member(entry, key));
@@ -49,10 +45,6 @@ Json prohibited_pairing_json(const ProhibitedPairing& prohibition) {
     return Json{{"first_round", prohibition.first_round},
                 {"last_round", prohibition.last_round},
                 {"players", prohibition.players}};
-}
-
-bool ignores_prohibitions(const std::string& system_key) {
-    return std::find(SCHEDULED_SYSTEMS.begin(), SCHEDULED_SYSTEMS.end(), system_key) != SCHEDULED_SYSTEMS.end();
 }
 
 const ProhibitedPairing* prohibition_between(const std::vector<ProhibitedPairing>& prohibitions, int round, int a,

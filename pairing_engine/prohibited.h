@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
+#include "pairing_engine/systems.h"
 
 #include <optional>
 #include <string>
@@ -33,9 +34,6 @@ std::vector<ProhibitedPairing> prohibited_pairings(const Json& tournament_info);
 
 // The entry as the file stores it.
 Json prohibited_pairing_json(const ProhibitedPairing& prohibition);
-
-// Whether the system pairs by its own schedule, so that prohibitions do not apply.
-bool ignores_prohibitions(const std::string& system_key);
 
 // The prohibition that keeps a and b apart in `round`, if any.
 const ProhibitedPairing* prohibition_between(const std::vector<ProhibitedPairing>& prohibitions, int round, int a,

@@ -67,13 +67,6 @@ Json forfeit_requested_games(const Json& pairings, const RoundRequests& requests
     return entries;
 }
 
-RequestHandling request_handling(const std::string& system_key) {
-    if (system_key == "single_elimination" || system_key == "double_elimination") return RequestHandling::Refuse;
-    if (system_key == "round_robin" || system_key == "double_round_robin" || system_key == "scheveningen")
-        return RequestHandling::Forfeit;
-    return RequestHandling::LeaveOut;
-}
-
 std::string knockout_request_refusal() {
     return "A knockout cannot leave a player out of a round: clear the requested bye or withdraw the player.";
 }

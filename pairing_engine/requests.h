@@ -8,6 +8,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
+#include "pairing_engine/systems.h"
 
 #include <optional>
 #include <string>
@@ -42,11 +43,6 @@ Json forfeit_requested_games(const Json& pairings, const RoundRequests& requests
 // What the arbiter is told about the requests of a round a system cannot leave
 // anyone out of: one sentence per requesting player.
 std::vector<std::string> request_notes(const Json& tournament_info, int round_no);
-
-// Whether the system honours requests by leaving players out, scores them as
-// forfeits, or refuses them.
-enum class RequestHandling { LeaveOut, Forfeit, Refuse };
-RequestHandling request_handling(const std::string& system_key);
 
 // The sentence that refuses requests in a knockout.
 std::string knockout_request_refusal();

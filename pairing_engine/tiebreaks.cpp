@@ -206,11 +206,6 @@ bool is_direct_encounter(const std::string& entry) {
     return spec && spec->name == "DE";
 }
 
-bool is_robin_like(const std::string& system_key) {
-    return system_key == "round_robin" || system_key == "double_round_robin" ||
-           system_key == "scheveningen";
-}
-
 std::vector<std::pair<std::string, std::string>> available_tiebreaks() {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const TiebreakEntry& entry : TIEBREAKS()) pairs.emplace_back(entry.key, entry.code);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pairing_engine/core.h"
+#include "pairing_engine/systems.h"
 
 #include <cstddef>
 #include <optional>
@@ -113,9 +114,6 @@ inline const std::vector<std::string> DEFAULT_SWISS_TIEBREAKS = {"buchholz_cut1"
                                                                  "sonneborn_berger", "wins"};
 inline const std::vector<std::string> DEFAULT_ROBIN_TIEBREAKS = {"sonneborn_berger", "koya", "wins",
                                                                  DIRECT_ENCOUNTER};
-// Systems whose default tie-breaks are the round-robin list.
-bool is_robin_like(const std::string& system_key);
-
 // (key, code) of every registry entry, sorted by key.
 std::vector<std::pair<std::string, std::string>> available_tiebreaks();
 

@@ -14,11 +14,6 @@ namespace quorvane {
 
 namespace {
 
-template <std::size_t N>
-bool listed(const std::array<std::string, N>& systems, const std::string& key) {
-    return std::find(systems.begin(), systems.end(), key) != systems.end();
-}
-
 // The proposed round is the final one once it reaches the planned number of rounds;
 // without a planned number no round is.
 DutchContext proposed_round_context(const Json& tournament_info) {
@@ -212,15 +207,17 @@ private:
 std::vector<std::string> validate_round(const Json& tournament_info, const Json& pairings,
                                         std::optional<bool> allow_rematch,
                                         std::optional<bool> allow_colour_exceptions, const StateMap* states) {
-    const std::string key = system_key(tournament_info).value_or("");
+    // A file naming no system we know is checked by every rule.
+    const PairingSystemRow* system = system_of(tournament_info);
     const StateMap replayed = states ? StateMap() : build_states(tournament_info);
     RoundCheck check(tournament_info, states ? *states : replayed,
-                     allow_rematch.value_or(listed(REMATCH_SYSTEMS, key)),
-                     allow_colour_exceptions.value_or(listed(COLOUR_EXCEPTION_SYSTEMS, key)),
-                     ignores_prohibitions(key) ? std::vector<ProhibitedPairing>{} : prohibited_pairings(tournament_info));
+                     allow_rematch.value_or(system && system->rematches),
+                     allow_colour_exceptions.value_or(system && system->own_colours),
+                     system && !system->prohibited_pairings ? std::vector<ProhibitedPairing>{}
+                                                            : prohibited_pairings(tournament_info));
     int board = 0;
     for (const Json& entry : list_or_empty(pairings)) check.check_entry(entry, ++board);
-    if (!listed(PARTIAL_FIELD_SYSTEMS, key)) {
+    if (!system || system->whole_field) {
         check.check_field();
         check.check_pab_repeats();
     }

@@ -2,17 +2,18 @@
 // member of a zip archive, inflated as it is read.
 #pragma once
 
+#include "pairing_engine/errors.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace quorvane::players {
 
 // A file that is no list we can read, or one cut short: the message is one sentence.
-struct ListError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct ListError : Error {
+    using Error::Error;
 };
 
 class ByteStream {

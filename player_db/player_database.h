@@ -3,12 +3,12 @@
 // typing him. Nothing else in the program needs it.
 #pragma once
 
+#include "pairing_engine/errors.h"
 #include "player_db/rating_list.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,8 @@ inline constexpr const char* DATABASE_OVERRIDE_VARIABLE = "QUORVANE_PLAYERS_DB";
 std::string database_path();
 
 // A database that cannot be opened, read or written; one sentence.
-struct DatabaseError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct DatabaseError : Error {
+    using Error::Error;
 };
 
 struct StoredRating {

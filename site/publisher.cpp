@@ -1,10 +1,10 @@
 #include "site/publisher.h"
 
 #include "document/atomic_file.h"
+#include "pairing_engine/errors.h"
 
 #include <filesystem>
 #include <regex>
-#include <stdexcept>
 #include <unordered_set>
 
 namespace quorvane::site {
@@ -74,7 +74,7 @@ Publisher::Publisher(std::string folder) : folder_(std::move(folder)) {}
 PublishCounts Publisher::publish(const std::vector<SiteFile>& files, std::time_t now) {
     std::error_code error;
     fs::create_directories(folder_, error);
-    if (error) throw std::runtime_error(folder_ + ": " + error.message());
+    if (error) throw Error(folder_ + ": " + error.message());
     const Stamps stamps = stamps_at(now);
     PublishCounts counts;
     std::unordered_set<std::string> names;

@@ -125,7 +125,7 @@ SiteServer::~SiteServer() { stop(); }
 
 bool SiteServer::running() const { return server_ && server_->is_running(); }
 
-std::optional<std::string> SiteServer::start(const std::string& address, int port) {
+Refusal SiteServer::start(const std::string& address, int port) {
     stop();
     const std::optional<std::string> root = real_path(folder_);
     if (!root || !is_folder(*root)) return folder_ + " is not a folder.";

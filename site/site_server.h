@@ -3,6 +3,8 @@
 // and connections.
 #pragma once
 
+#include "pairing_engine/errors.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -43,7 +45,7 @@ public:
 
     // Binds `address` and `port` (0: any free port) and answers on a thread of its own;
     // the reason when the folder or the address cannot be used.
-    std::optional<std::string> start(const std::string& address, int port);
+    Refusal start(const std::string& address, int port);
     // The port bound, 0 when not running.
     int port() const { return port_; }
     bool running() const;

@@ -123,9 +123,8 @@ std::optional<std::string> unknown_player(const Json& info, const RoundPairing& 
 // A recorded game between two players who met before: over the board (no pairing
 // program can give it), or by forfeit where forfeits count as meetings.
 std::optional<std::string> recorded_rematch(const Json& info, int round_no, const RoundPairing& recorded) {
-    const std::string system = system_key(info).value_or("");
-    if (std::find(REMATCH_SYSTEMS.begin(), REMATCH_SYSTEMS.end(), system) != REMATCH_SYSTEMS.end())
-        return std::nullopt;
+    const PairingSystemRow* system = system_of(info);
+    if (system && system->rematches) return std::nullopt;
     const bool forfeits_meet = dutch_rules(info).forfeits_meet;
     std::map<std::pair<int, int>, std::pair<int, bool>> met;  // pair -> (round, over the board)
     const Json& rounds = list_or_empty(info, "rounds_played");
@@ -347,7 +346,8 @@ RoundCheck check_round(const Json& tournament_info, int round_no) {
     if (same_pairing(rules, recorded)) return check;
     check.verdict = RoundVerdict::Differs;
     check.reason = differences(rules, recorded);
-    if (system_key(before).value_or("") == "swiss_dutch")
+    const PairingSystemRow* system = system_of(before);
+    if (system && system->dutch_edition)
         if (auto criterion = first_criterion(before, round_no, rules, recorded)) check.reason += "; " + *criterion;
     return check;
 }

@@ -15,8 +15,14 @@ namespace quorvane {
 
 namespace {
 
-bool is_knockout(const std::string& system) {
-    return system == "single_elimination" || system == "double_elimination";
+bool is_knockout(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->family == SystemFamily::Knockout;
+}
+
+bool has_teams(const std::string& system_key) {
+    const PairingSystemRow* system = find_system(system_key);
+    return system && system->teams;
 }
 
 // xoshiro256** seeded through splitmix64: the same numbers on every platform, which
@@ -88,8 +94,8 @@ Json entry_list(const GeneratorOptions& options, Dice& dice) {
     for (int id = 1; id <= options.players; ++id) {
         Json record = {{"id", id}, {"name", "Player " + std::to_string(id)}, {"title", ""}, {"club", ""},
                        {"rating", std::to_string(ratings[id - 1])}};
-        // Scheveningen splits the list into two teams by this name.
-        if (options.system == "scheveningen") record["team"] = id <= options.players / 2 ? "North" : "South";
+        // A team system splits the list into two teams by this name.
+        if (has_teams(options.system)) record["team"] = id <= options.players / 2 ? "North" : "South";
         lop.push_back(record);
     }
     return lop;
@@ -97,9 +103,9 @@ Json entry_list(const GeneratorOptions& options, Dice& dice) {
 
 Json empty_tournament(const GeneratorOptions& options, Dice& dice) {
     const Json system = pairing_system_record(options.system);
-    if (system.is_null()) throw std::invalid_argument("unknown pairing system " + options.system);
+    if (system.is_null()) throw Error("unknown pairing system " + options.system);
     if (options.rating_low > options.rating_high)
-        throw std::invalid_argument("the lowest rating is above the highest");
+        throw Error("the lowest rating is above the highest");
     Json info = Json::object();
     info["name"] = "Generated " + std::to_string(options.seed);
     info["location"] = nullptr;
@@ -217,7 +223,7 @@ Json generate_tournament(const GeneratorOptions& options) {
             record_requests(info, round_no, half_bye_requests(info, dice, options.half_byes));
         }
         std::optional<Json> answer = generate_next_round(info);
-        if (!answer) throw std::invalid_argument("no pairing function for " + options.system);
+        if (!answer) throw Error("no pairing function for " + options.system);
         Json pairings = std::move(*answer);
         if (options.on_pairing) options.on_pairing(info, round_no, pairings);
         if (pairings.empty()) break;

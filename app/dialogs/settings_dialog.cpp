@@ -4,6 +4,7 @@
 #include "app/recent_files.h"
 #include "app/widgets/scoring_fields.h"
 #include "formats/export_documents.h"
+#include "pairing_engine/systems.h"
 #include "pairing_engine/tiebreaks.h"
 
 #include <QBrush>
@@ -148,7 +149,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, Tournament& tournament)
     form->addRow(i18n::tr("Accelerated rounds"), accelerated_rounds_);
     // A Dutch file without an edition says how it has been paired and keeps it so unless an
     // edition is picked; once one is, the old way is no longer offered.
-    if (text_or(member(member(info, "pairing_system"), "key"), "") == "swiss_dutch") {
+    const PairingSystemRow* system = system_of(info);
+    if (system && system->dutch_edition) {
         rules_ = new QComboBox(this);
         rules_->setObjectName("rules");
         rules_->addItem(i18n::tr("FIDE rules from 1 July 2025"), "2025");

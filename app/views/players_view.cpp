@@ -21,6 +21,7 @@
 #include "app/widgets/drag_rows_table.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/name_columns.h"
+#include "app/widgets/player_form.h"
 
 #include <QBoxLayout>
 #include <QColor>
@@ -29,7 +30,6 @@
 #include <QHeaderView>
 #include <QAction>
 #include <QIcon>
-#include <QIntValidator>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,8 +114,6 @@ constexpr int FADED_LIGHT = 130;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-std::string text_of(const QLineEdit* edit) { return trim(edit->text().toStdString()); }
-
 bool is_editable(int column) { return column >= NAME && column < STATUS; }
 
 bool is_centred(int column) { return column != NAME && column != CLUB; }
@@ -128,14 +126,6 @@ QString request_label(const std::optional<std::string>& kind) {
 QColor faded_colour() {
     const int level = theme::is_dark() ? FADED_DARK : FADED_LIGHT;
     return QColor(level, level, level);
-}
-
-QLineEdit* add_field(QVBoxLayout* layout, QWidget* parent, const QString& label, const char* object_name) {
-    layout->addWidget(new QLabel(label, parent));
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(object_name);
-    layout->addWidget(edit);
-    return edit;
 }
 
 // Keys on the list: Enter edits the current cell, the keys of the list's own actions
@@ -278,13 +268,8 @@ QWidget* Player::build_form_panel(QWidget* parent) {
     form_title = bold_label(i18n::tr("Add player"), panel);
     form_title->setObjectName("form_title");
     layout->addWidget(form_title);
-    first_name_edit = add_field(layout, panel, i18n::tr("First name"), "first_name_edit");
-    last_name_edit = add_field(layout, panel, i18n::tr("Last name"), "last_name_edit");
-    title_edit = add_field(layout, panel, i18n::tr("Title"), "title_edit");
-    title_edit->setPlaceholderText(i18n::tr("GM / IM / FM …"));
-    club_edit = add_field(layout, panel, i18n::tr("Club"), "club_edit");
-    rating_edit = add_field(layout, panel, i18n::tr("Rating"), "rating_edit");
-    rating_edit->setValidator(new QIntValidator(0, 4000, rating_edit));
+    player_form = new PlayerForm(false, panel);
+    layout->addWidget(player_form);
 
     main_button = new QPushButton(QIcon::fromTheme("list-add"), i18n::tr("Add player"), panel);
     main_button->setObjectName("main_button");
@@ -530,7 +515,7 @@ void Player::_toggle_request(const std::string& kind) {
                            : set_requested_bye(changed, *id, round_no, kind);
     };
     Tournament trial = tournament;
-    if (const std::optional<std::string> refusal = make_request(trial))
+    if (const Refusal refusal = make_request(trial))
         QMessageBox::warning(table->window(), i18n::tr("Bye request"), q(*refusal));
     else
         change_entries([&](Tournament& changed) { make_request(changed); });
@@ -623,32 +608,16 @@ void Player::_edit_selected() {
         QMessageBox::information(table->window(), i18n::tr("Edit player"), i18n::tr("Select a player first."));
         return;
     }
-    const Json& player = *tournament.player_by_id(*id);
-    const NameParts name = name_parts(player);
-    last_name_edit->setText(q(name.last));
-    first_name_edit->setText(q(name.first));
-    title_edit->setText(q(text_or(player, "title", "")));
-    club_edit->setText(q(text_or(player, "club", "")));
-    rating_edit->setText(q(text_or(player, "rating", "")));
+    player_form->show_player(*tournament.player_by_id(*id));
     editing_id = id;
     main_button->setText(i18n::tr("Save changes"));
     form_title->setText(i18n::fill(i18n::tr("Edit player #%s"), {QString::number(*id)}));
 }
 
 void Player::add_player() {
-    const std::string first = text_of(first_name_edit);
-    const std::string last = text_of(last_name_edit);
-    if (first.empty() || last.empty()) {
-        QMessageBox::warning(table->window(), i18n::tr("Field required"),
-                             i18n::tr("First name and last name are both required."));
-        return;
-    }
-    const NameParts parts{last, first};
-    const std::string name = full_name(parts);
-    const std::string title = normalised_title(text_of(title_edit));
-    const std::string club = text_of(club_edit);
-    const std::string rating_text = text_of(rating_edit);
-    const std::string rating = rating_text.empty() ? "0" : rating_text;
+    if (!player_form->accepted_or_warned(table->window())) return;
+    const PlayerFields fields = player_form->fields();
+    const std::string name = full_name(fields.name);
 
     const std::optional<int> edited = editing_id;
     // A late entry: the rounds already recorded count as byes of the arbiter's choice.
@@ -659,20 +628,17 @@ void Player::add_player() {
     }
     const auto store = [&](Tournament& changed) {
         if (!edited) {
-            Json& added = changed.add_player(name, title, club, rating);
-            set_name(added, parts);
+            Json& added = changed.add_player(name, fields.title, fields.club, fields.rating);
+            write_player_fields(added, fields);
             const int id = static_cast<int>(int_or(added, "id", 0));
             if (missed) record_missed_rounds(changed, id, *missed);
         } else if (Json* player = changed.player_by_id(*edited)) {
-            set_name(*player, parts);
-            (*player)["title"] = title;
-            (*player)["club"] = club;
-            (*player)["rating"] = rating;
+            write_player_fields(*player, fields);
         }
     };
     const Json* before = edited ? tournament.player_by_id(*edited) : nullptr;
     // A new entry or a new rating changes the next round's pairing; a corrected name does not.
-    if (!before || text_or(*before, "rating", "0") != rating) {
+    if (!before || text_or(*before, "rating", "0") != fields.rating) {
         if (!change_entries(store)) return;
     } else {
         editor.apply(store);
@@ -698,7 +664,7 @@ void Player::add_listed_player(const Json& fields) {
 }
 
 void Player::clear_player_form() {
-    for (QLineEdit* edit : {first_name_edit, last_name_edit, title_edit, club_edit, rating_edit}) edit->clear();
+    player_form->clear();
     show_adding_state();
     hint->setText(i18n::tr("Double-click a cell in the list to correct it."));
 }

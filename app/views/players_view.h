@@ -30,6 +30,7 @@ namespace quorvane {
 class Tournament;
 class TournamentEditor;
 class TableWidgetDragRows;
+class PlayerForm;
 class ProhibitedPairingsPanel;
 
 class Player : public View {
@@ -91,11 +92,7 @@ private:
     const int request_round;
 
     QLabel* form_title = nullptr;
-    QLineEdit* first_name_edit = nullptr;
-    QLineEdit* last_name_edit = nullptr;
-    QLineEdit* title_edit = nullptr;
-    QLineEdit* club_edit = nullptr;
-    QLineEdit* rating_edit = nullptr;
+    PlayerForm* player_form = nullptr;
     QPushButton* main_button = nullptr;
     QLabel* hint = nullptr;
 

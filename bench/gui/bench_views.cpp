@@ -75,7 +75,7 @@ void open(const char* name) {
 void BM_open_file(benchmark::State& state) {
     for (auto _ : state) {
         quorvane::Tournament loaded;
-        if (!loaded.set_info(file_path)) state.SkipWithError("the event's file does not load");
+        if (loaded.load(file_path)) state.SkipWithError("the event's file does not load");
         window()._on_tournament_ready(loaded);
         settle();
     }

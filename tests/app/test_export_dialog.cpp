@@ -67,7 +67,7 @@ class ExportDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         i18n::install("en");
-        ASSERT_TRUE(tournament.set_info(test::data_file("spring_cup_2026.json")));
+        ASSERT_EQ(tournament.load(test::data_file("spring_cup_2026.json")), std::nullopt);
         tournament.get_info()["path"] = nullptr;
     }
 

@@ -54,7 +54,7 @@ void choose_file(const std::string& path) {
 
 Tournament city_open() {
     Tournament tournament;
-    EXPECT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
+    EXPECT_EQ(tournament.load(test::data_file("city_open_2026.json")), std::nullopt);
     return tournament;
 }
 

@@ -60,7 +60,7 @@ protected:
     void reopen() {
         window.reset();
         Tournament loaded;
-        ASSERT_TRUE(loaded.set_info(path));
+        ASSERT_EQ(loaded.load(path), std::nullopt);
         window = std::make_unique<Ui>(loaded);
     }
 

@@ -82,15 +82,16 @@ TEST_F(SystemCatalogue, SystemName) {
 }
 
 TEST_F(SystemCatalogue, DescriptionAssemblesTheSectionsInOrder) {
-    const PairingSystem full{"k", "Name", "Summary.", {"One.", "Two."}, "Price.", "Caption", "a\n b", "Ideal."};
+    const PairingSystem full{
+        {"Summary.", {"One.", "Two."}, "Price.", "Caption", "a\n b", "Ideal."}, nullptr, "k", "Name"};
     EXPECT_EQ(describe(full),
               "<h2>Name</h2><p>Summary.</p><h3>How it works</h3><ul><li>One.</li><li>Two.</li></ul>"
               "<h3>Trade-off</h3><p>Price.</p><h3>Caption</h3><pre>a\n b</pre><h3>Ideal for</h3><p>Ideal.</p>");
 
-    const PairingSystem bare{"k", "Name", "Summary.", {}, "", "Caption", "", ""};
+    const PairingSystem bare{{"Summary.", {}, "", "Caption", "", ""}, nullptr, "k", "Name"};
     EXPECT_EQ(describe(bare), "<h2>Name</h2><p>Summary.</p>");
 
-    const PairingSystem uncaptioned{"k", "Name", "Summary.", {}, "", "", "x", ""};
+    const PairingSystem uncaptioned{{"Summary.", {}, "", "", "x", ""}, nullptr, "k", "Name"};
     EXPECT_EQ(describe(uncaptioned), "<h2>Name</h2><p>Summary.</p><pre>x</pre>");
 }
 
@@ -143,7 +144,7 @@ TEST_F(SystemCatalogue, SystemRecordKeepsKeyAndEnglishName) {
     EXPECT_EQ(system_record(*system_by_key("swiss_danish")),
               Json({{"key", "swiss_danish"}, {"name", "Swiss System – Danish"}}));
     // Files written by the window, by a report import and by the engine's own tools name systems alike.
-    ASSERT_EQ(PAIRING_SYSTEMS.size(), SYSTEM_NAMES().size());
+    ASSERT_EQ(PAIRING_SYSTEMS.size(), PAIRING_SYSTEM_ROWS().size());
     for (const PairingSystem& system : PAIRING_SYSTEMS)
         EXPECT_EQ(system_record(system), pairing_system_record(system.key)) << system.key;
 }

@@ -60,7 +60,7 @@ protected:
         path = scratch.file("club.json");
         test::write_file(path, TOURNAMENT);
         Tournament loaded;
-        ASSERT_TRUE(loaded.set_info(path));
+        ASSERT_EQ(loaded.load(path), std::nullopt);
         loaded.save();  // as the program writes it, so that memory and disk agree from the start
         app = std::make_unique<Ui>(loaded);
         host = std::make_unique<QWidget>();
@@ -313,7 +313,7 @@ TEST_F(PlayersView, MissingNameWarnsAndKeepsTheFormAndItsState) {
     auto seen = test::answer_next_message_box();
     click("main_button");
     EXPECT_TRUE(seen->shown);
-    EXPECT_EQ(seen->title, i18n::tr("Field required"));
+    EXPECT_EQ(seen->title, i18n::tr("Missing fields"));
     EXPECT_EQ(seen->text, i18n::tr("First name and last name are both required."));
     EXPECT_EQ(info(), before);
     EXPECT_EQ(view->editing_id, 2);

@@ -210,7 +210,7 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
             grab(wizard, "wizard-editing" + suffix);
 
             Tournament tournament;
-            ASSERT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
+            ASSERT_EQ(tournament.load(test::data_file("city_open_2026.json")), std::nullopt);
             tournament.get_info()["path"] = nullptr;  // never written back
             Ui main_window(tournament);
             grab(main_window, "main-wide" + suffix, QSize(1600, 900));
@@ -226,7 +226,7 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
 
             // Round 6 of a five-round event raised to seven, two results already entered.
             Tournament spring_cup;
-            ASSERT_TRUE(spring_cup.set_info(test::data_file("spring_cup_2026.json")));
+            ASSERT_EQ(spring_cup.load(test::data_file("spring_cup_2026.json")), std::nullopt);
             spring_cup.get_info()["path"] = nullptr;
             spring_cup.get_info()["rounds"] = 7;
             Ui running(spring_cup);
@@ -245,7 +245,7 @@ TEST_F(Screenshots, EveryScreenInBothThemesAndTwoLanguages) {
             grab(running, "pairing-narrow" + suffix, QSize(900, 640));
             // Two players asked to miss the round: they stand below the boards.
             Tournament absences;
-            ASSERT_TRUE(absences.set_info(test::data_file("spring_cup_2026.json")));
+            ASSERT_EQ(absences.load(test::data_file("spring_cup_2026.json")), std::nullopt);
             absences.get_info()["path"] = nullptr;
             absences.get_info()["rounds"] = 7;
             const int next = absences.played_rounds() + 1;

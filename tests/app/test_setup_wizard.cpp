@@ -199,9 +199,8 @@ TEST_F(SetupWizard, AddingMakesTheRecordAndClearsTheForm) {
     add({" Ana ", " Ilić ", "", " IM ", " ŠK Novi Sad "});
     ASSERT_EQ(wizard->players().size(), 1u);
     EXPECT_EQ(wizard->players()[0].dump(),
-              Json::parse(R"({"id":1,"name":"Ilić Ana","last_name":"Ilić","first_name":"Ana","title":"IM",
-                                        "club":"ŠK Novi Sad","rating":"0"})")
-                  .dump());
+              Json::parse(R"({"id":1,"name":"Ilić Ana","title":"IM","club":"ŠK Novi Sad","rating":"0",
+                              "last_name":"Ilić","first_name":"Ana"})").dump());
     for (const char* field : {"first_name_edit", "last_name_edit", "title_edit", "club_edit", "rating_edit"})
         EXPECT_TRUE(child<QLineEdit>(field)->text().isEmpty()) << field;
     EXPECT_EQ(child<QLabel>("count_label")->text(), i18n::fill(i18n::tr("%s players entered"), {"1"}));
@@ -333,10 +332,10 @@ TEST_F(SetupWizard, StartBuildsTheTournamentAndCloses) {
         "first_table_color": "black", "bye_points": 0.5, "tiebreaks": null, "dutch_rules": "2025",
         "acceleration": {"mode": "baku", "rounds": 2},
         "lop": [
-            {"id": 1, "name": "Kern Bo", "last_name": "Kern", "first_name": "Bo", "title": "FM",
-             "club": "Šahovski klub", "rating": "2100"},
-            {"id": 2, "name": "Ilić Ana", "last_name": "Ilić", "first_name": "Ana", "title": "", "club": "",
-             "rating": "1800"}],
+            {"id": 1, "name": "Kern Bo", "title": "FM", "club": "Šahovski klub", "rating": "2100",
+             "last_name": "Kern", "first_name": "Bo"},
+            {"id": 2, "name": "Ilić Ana", "title": "", "club": "", "rating": "1800",
+             "last_name": "Ilić", "first_name": "Ana"}],
         "rounds_played": [], "tiebreak_rules": "2026"})");
     EXPECT_EQ(info->dump(2), expected.dump(2));
 }

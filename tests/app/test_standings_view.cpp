@@ -83,7 +83,7 @@ protected:
         path = scratch.file("event.json");
         test::write_file(path, info.dump());
         Tournament loaded;
-        ASSERT_TRUE(loaded.set_info(path));
+        ASSERT_EQ(loaded.load(path), std::nullopt);
         app = std::make_unique<Ui>(loaded);
         QTest::mouseClick(app->findChild<QPushButton*>("Standings"), Qt::LeftButton);
         view = dynamic_cast<Standings*>(app->view());

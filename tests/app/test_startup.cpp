@@ -260,7 +260,7 @@ TEST_F(FirstScreens, ATournamentOpenedOnTheSelectionScreenGoesStraightToTheMainW
     FirstRun flow;
     flow.show_selection();
     Tournament loaded;
-    ASSERT_TRUE(loaded.set_info(test::data_file("city_open_2026.json")));
+    ASSERT_EQ(loaded.load(test::data_file("city_open_2026.json")), std::nullopt);
     emit flow.selection()->tournament_loaded(loaded);
     ASSERT_NE(flow.main_window(), nullptr);
     EXPECT_EQ(flow.setup(), nullptr);

@@ -26,7 +26,7 @@ protected:
         path = scratch.file("event.json");
         write_file(path, tournament_file_text(data));
         Tournament loaded;
-        ASSERT_TRUE(loaded.set_info(path));
+        ASSERT_EQ(loaded.load(path), std::nullopt);
         loaded.save();  // as the program writes it, so that memory and disk agree from the start
         app = std::make_unique<Ui>(loaded);
         host = std::make_unique<QWidget>();

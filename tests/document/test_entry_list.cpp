@@ -134,7 +134,7 @@ TEST(RequestedByeOperations, KeptThroughSaveAndLoad) {
     ASSERT_EQ(set_requested_bye(tournament, 3, 1, "half"), std::nullopt);
     tournament.save(scratch.file("requests.json"));
     Tournament loaded;
-    ASSERT_TRUE(loaded.set_info(scratch.file("requests.json")));
+    ASSERT_EQ(loaded.load(scratch.file("requests.json")), std::nullopt);
     EXPECT_EQ(requests_of(loaded, 3), Json::parse(R"([{"round": 1, "type": "half"}])"));
     EXPECT_NE(read_file(scratch.file("requests.json"))
                   .find("            \"requested_byes\": [\n                {\n                    \"round\": 1,"),
@@ -213,13 +213,13 @@ TEST(CliRequest, RecordsAndClearsARequest) {
     const auto set = run_cli({"request", file, "4", "1", "half"});
     ASSERT_EQ(set.exit_code, 0) << set.err;
     Tournament loaded;
-    ASSERT_TRUE(loaded.set_info(file));
+    ASSERT_EQ(loaded.load(file), std::nullopt);
     EXPECT_EQ(requests_of(loaded, 4), Json::parse(R"([{"round": 1, "type": "half"}])"));
     const auto paired = run_cli({"pair", file});
     ASSERT_EQ(paired.exit_code, 0) << paired.err;
     EXPECT_EQ(Json::parse(paired.out).back(), bye(4, "half"));
     ASSERT_EQ(run_cli({"request", file, "4", "1", "clear"}).exit_code, 0);
-    ASSERT_TRUE(loaded.set_info(file));
+    ASSERT_EQ(loaded.load(file), std::nullopt);
     EXPECT_TRUE(requests_of(loaded, 4).is_null());
 }
 
@@ -257,7 +257,7 @@ TEST(CliRenumber, RenumbersTheFile) {
     const auto run = run_cli({"renumber", file});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     Tournament loaded;
-    ASSERT_TRUE(loaded.set_info(file));
+    ASSERT_EQ(loaded.load(file), std::nullopt);
     EXPECT_TRUE(follows_initial_order(loaded.get_info()));
     EXPECT_EQ(loaded.get_info()["lop"][0]["name"], "Ash Ari");
     EXPECT_EQ(run_cli({"renumber"}).exit_code, 2);

@@ -103,7 +103,7 @@ TEST(HostileFiles, DocumentRefusesWithOneSentenceAndKeepsWhatWasOpen) {
         Tournament tournament;
         tournament.set_name("Kept");
         const Json before = tournament.get_info();
-        const std::optional<std::string> failure = tournament.load(path);
+        const Refusal failure = tournament.load(path);
         if (c.sentence.empty()) {
             EXPECT_EQ(failure, std::nullopt);
             EXPECT_EQ(tournament.get_info()["name"], "Hostile Open");

@@ -41,7 +41,7 @@ TEST(TournamentFile, ExampleDocumentSavesBackByteIdentical) {
     ScratchDir scratch;
     InDirectory here(scratch.path());
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(data_file("city_open_2026.json")));
+    ASSERT_EQ(tournament.load(data_file("city_open_2026.json")), std::nullopt);
     EXPECT_EQ(tournament.save("City Open 2026.json"), "City Open 2026.json");
     EXPECT_EQ(read_file("City Open 2026.json"), read_file(data_file("city_open_2026.json")));
 }
@@ -83,10 +83,10 @@ TEST(TournamentFile, UnknownKeysInPlayerAndRoundRecordsSurvive) {
         "lop": [{"id": 1, "name": "A", "fide_id": "123", "title": "", "club": "", "rating": "0"}],
         "rounds_played": [{"round": 1, "note": "moved", "pairings": [{"bye": 1, "type": "pab", "why": "odd"}]}]})");
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(source));
+    ASSERT_EQ(tournament.load(source), std::nullopt);
     tournament.save(scratch.file("out.json"));
     Tournament reloaded;
-    ASSERT_TRUE(reloaded.set_info(scratch.file("out.json")));
+    ASSERT_EQ(reloaded.load(scratch.file("out.json")), std::nullopt);
     const Json& info = reloaded.get_info();
     EXPECT_EQ(info["lop"][0]["fide_id"], "123");
     EXPECT_EQ(info["rounds_played"][0]["note"], "moved");
@@ -104,7 +104,7 @@ TEST(TournamentFile, TheAgreedExtraKeysSurviveAfterTheTwelveInTheirOrder) {
         "tiebreak_rules": "2024", "scoring": {"W": 3.0, "D": 1.0, "L": 0.0},
         "publish": {"folder": "/srv/open", "language": "sr"}, "extra_top": 1})");
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(source));
+    ASSERT_EQ(tournament.load(source), std::nullopt);
     std::vector<std::string> keys;
     for (const auto& [key, value] : tournament.get_info().items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "location", "date", "rounds", "path", "pairing_system",
@@ -115,7 +115,7 @@ TEST(TournamentFile, TheAgreedExtraKeysSurviveAfterTheTwelveInTheirOrder) {
                                               "point_adjustments", "publish"}));
     tournament.save(scratch.file("out.json"));
     Tournament reloaded;
-    ASSERT_TRUE(reloaded.set_info(scratch.file("out.json")));
+    ASSERT_EQ(reloaded.load(scratch.file("out.json")), std::nullopt);
     EXPECT_EQ(reloaded.get_info(), tournament.get_info());
     EXPECT_EQ(reloaded.get_info()["deputy_arbiters"], Json::parse(R"(["FA One"])"));
     EXPECT_EQ(reloaded.get_info()["scoring"], Json::parse(R"({"W": 3.0, "D": 1.0, "L": 0.0})"));
@@ -142,7 +142,7 @@ TEST(TournamentFile, MissingAndEmptyFieldsLoadWithTheirDefaults) {
         ScratchDir scratch;
         write_file(scratch.file("t.json"), c.text);
         Tournament tournament;
-        ASSERT_TRUE(tournament.set_info(scratch.file("t.json")));
+        ASSERT_EQ(tournament.load(scratch.file("t.json")), std::nullopt);
         const Json& info = tournament.get_info();
         EXPECT_EQ(info["first_table_color"], "white");
         EXPECT_EQ(info["bye_points"], 1.0);
@@ -159,7 +159,7 @@ TEST(TournamentFile, StoredValuesAreKeptAsTheyAre) {
     write_file(scratch.file("t.json"), R"({"path": "elsewhere.json", "pairing_system": {"key": "chess960"},
         "bye_points": "0.5", "lop": [{"id": "2", "name": 5, "rating": 2100}]})");
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(scratch.file("t.json")));
+    ASSERT_EQ(tournament.load(scratch.file("t.json")), std::nullopt);
     const Json& info = tournament.get_info();
     EXPECT_EQ(info["path"], scratch.file("t.json"));
     EXPECT_EQ(tournament.system_key(), "chess960");
@@ -181,10 +181,10 @@ TEST(TournamentFile, TheDutchEditionSurvivesWhereTheFileHasIt) {
         const std::string key = c.stored ? std::string(R"(, "dutch_rules": )") + c.stored : "";
         write_file(scratch.file("t.json"), R"({"name": "Open", "lop": [])" + key + "}");
         Tournament tournament;
-        ASSERT_TRUE(tournament.set_info(scratch.file("t.json")));
+        ASSERT_EQ(tournament.load(scratch.file("t.json")), std::nullopt);
         tournament.save(scratch.file("out.json"));
         Tournament reloaded;
-        ASSERT_TRUE(reloaded.set_info(scratch.file("out.json")));
+        ASSERT_EQ(reloaded.load(scratch.file("out.json")), std::nullopt);
         const Json& info = reloaded.get_info();
         EXPECT_EQ(info.contains("dutch_rules"), c.stored != nullptr);
         if (c.stored) {
@@ -216,7 +216,7 @@ TEST(TournamentFile, FilesThatDoNotLoadLeaveTheDocumentUnchanged) {
         Tournament tournament;
         tournament.set_name("Kept");
         const Json before = tournament.get_info();
-        EXPECT_FALSE(tournament.set_info(path));
+        EXPECT_TRUE(tournament.load(path).has_value());
         EXPECT_EQ(tournament.get_info(), before);
     }
     Tournament tournament;
@@ -469,7 +469,7 @@ TEST(TournamentRounds, MalformedRoundsNeverCrashTheDocument) {
                R"({"lop": [{"id": 1}, "junk", null], "rounds_played": ["round one", null, {"round": "2", "pairings": null},
                    {"round": 3, "pairings": ["x", {"bye": null}, {"white_id": "1", "black_id": 2}]}]})");
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(scratch.file("t.json")));
+    ASSERT_EQ(tournament.load(scratch.file("t.json")), std::nullopt);
     EXPECT_TRUE(tournament.has_played(1));
     EXPECT_NE(tournament.round(2), nullptr);
     EXPECT_EQ(tournament.next_player_id(), 2);
@@ -492,7 +492,7 @@ TEST(TournamentPendingRound, KeptForTheNextRoundOnly) {
     // Saved and loaded with its results; the key follows the twelve fields.
     tournament.save(scratch.file("event.json"));
     Tournament reloaded;
-    ASSERT_TRUE(reloaded.set_info(scratch.file("event.json")));
+    ASSERT_EQ(reloaded.load(scratch.file("event.json")), std::nullopt);
     ASSERT_NE(reloaded.pending_round(), nullptr);
     EXPECT_EQ(*reloaded.pending_round(), *tournament.pending_round());
     EXPECT_EQ(reloaded.get_info().back(), reloaded.get_info()["pending_round"]);
@@ -521,7 +521,7 @@ TEST(TournamentPendingRound, FilesWithoutItSaveBackUnchanged) {
     const std::string original = read_file(data_file("spring_cup_2026.json"));
     write_file(scratch.file("example.json"), original);
     Tournament tournament;
-    ASSERT_TRUE(tournament.set_info(scratch.file("example.json")));
+    ASSERT_EQ(tournament.load(scratch.file("example.json")), std::nullopt);
     EXPECT_EQ(tournament.pending_round(), nullptr);
     tournament.set_pending_round(Json::array());
     tournament.clear_pending_round();

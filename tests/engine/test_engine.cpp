@@ -16,7 +16,7 @@ TEST(Registry, DispatchesEverySystem) {
     for (const char* key : {"swiss_dutch", "swiss_monrad", "swiss_danish", "round_robin", "double_round_robin",
                             "scheveningen", "single_elimination", "double_elimination"}) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(PAIRING_FUNCTIONS().count(key));
+        EXPECT_NE(find_system(key), nullptr);
         EXPECT_TRUE(generate_next_round(tournament(key, 4)).has_value());
     }
 }
@@ -109,10 +109,10 @@ TEST(GenerateNextRound, NeverChangesTheDataItIsHanded) {
     info["acceleration"] = Json{{"mode", "baku"}, {"rounds", "abc"}};
     record_round(info, Json::array({bye(1), game(2, 7, "1-0"), game(3, 6, "½-½"), game(4, 5, "+:-")}));
     info["rounds_played"][0]["note"] = "kept";
-    for (const auto& [key, function] : PAIRING_FUNCTIONS()) {
-        SCOPED_TRACE(key);
+    for (const PairingSystemRow& system : PAIRING_SYSTEM_ROWS()) {
+        SCOPED_TRACE(system.key);
         Json copy = info;
-        copy["pairing_system"]["key"] = key;
+        copy["pairing_system"]["key"] = std::string(system.key);
         const Json before = copy;
         for (std::optional<int> round : {std::optional<int>(), std::optional<int>(2)}) {
             try {

@@ -4,6 +4,7 @@
 #include "fixtures/tournament_data.h"
 #include "tools/pairing_check.h"
 #include "pairing_engine/core.h"
+#include "pairing_engine/systems.h"
 #include "tools/tournament_generator.h"
 #include "support/helpers.h"
 
@@ -594,6 +595,33 @@ TEST(TrfWrite, TheTypeIsTheSystemsCodeWhereItHasOneAndReadsBackUnchanged) {
         const Json back = read_trf(text);
         EXPECT_EQ(back["pairing_system"]["key"], c.system);
         EXPECT_EQ(write_trf(back), text);
+    }
+}
+
+// Every system of the table, and every edition of the Dutch one, is read back from the
+// type it is written with, and every code a row reads names that row.
+TEST(TrfRoundTrip, EverySystemComesBackFromItsType) {
+    for (const PairingSystemRow& system : PAIRING_SYSTEM_ROWS()) {
+        for (const char* edition : {"2017", "2025"}) {
+            SCOPED_TRACE(std::string(system.key) + " " + edition);
+            Json info = small_tournament();
+            info["pairing_system"] = pairing_system_record(std::string(system.key));
+            info["dutch_rules"] = edition;
+            const Json back = read_trf(write_trf(info));
+            EXPECT_EQ(back["pairing_system"], info["pairing_system"]);
+            if (system.dutch_edition) {
+                EXPECT_EQ(back["dutch_rules"], edition);
+            }
+        }
+        for (const TrfTypeCode& code : system.trf_codes) {
+            SCOPED_TRACE(code.code);
+            const Json info = read_trf(report({"092 " + std::string(code.code), valid_lines()[1], valid_lines()[2],
+                                               valid_lines()[3], valid_lines()[4]}));
+            EXPECT_EQ(info["pairing_system"]["key"], std::string(system.key));
+            if (!code.dutch_rules.empty()) {
+                EXPECT_EQ(info["dutch_rules"], std::string(code.dutch_rules));
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The random tournament generator: deterministic, in the file's shape, with the
 // events it promises.
 #include "tools/tournament_generator.h"
+#include "pairing_engine/errors.h"
 
 #include "pairing_engine/core.h"
 
@@ -79,7 +80,7 @@ TEST(Generator, OptionsReachTheData) {
     options.dutch_rules.clear();
     EXPECT_FALSE(generate_tournament(options).contains("dutch_rules"));
     options.rating_low = 1700;
-    EXPECT_THROW(generate_tournament(options), std::invalid_argument);
+    EXPECT_THROW(generate_tournament(options), Error);
 }
 
 TEST(Generator, RoundsPlayersAndEvents) {
@@ -159,7 +160,7 @@ TEST(Generator, ObserverSeesEveryPairing) {
 TEST(Generator, UnknownSystem) {
     GeneratorOptions options;
     options.system = "swiss_unknown";
-    EXPECT_THROW(generate_tournament(options), std::invalid_argument);
+    EXPECT_THROW(generate_tournament(options), Error);
 }
 
 }  // namespace
