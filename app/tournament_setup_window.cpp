@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -150,9 +152,7 @@ TournamentSetupWindow::TournamentSetupWindow(const PairingSystem& system, QWidge
 }
 
 QWidget* TournamentSetupWindow::build_details_panel() {
-    auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFixedWidth(340);
+    auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
@@ -234,7 +234,16 @@ QWidget* TournamentSetupWindow::build_details_panel() {
         add_labelled(layout, i18n::tr("Pairing rules"), rules_combo);
     }
     layout->addStretch();
-    return panel;
+
+    // A short screen scrolls the details rather than squeezing each field below its height.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("details_scroll");
+    scroll->setFrameShape(QFrame::StyledPanel);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
+    scroll->setFixedWidth(340 + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
 QWidget* TournamentSetupWindow::build_players_panel() {

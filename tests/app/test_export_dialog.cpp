@@ -214,7 +214,7 @@ TEST_F(ExportDialog, TheWindowsStatusBarSaysWhereTheReportWent) {
 
 TEST_F(ExportDialog, ThePairingSheetFromTheWindowIsInTheInterfaceLanguageAndSoIsTheStatusLine) {
     Tournament city_open;
-    ASSERT_TRUE(city_open.set_info(test::data_file("city_open_2026.json")));
+    ASSERT_EQ(city_open.load(test::data_file("city_open_2026.json")), std::nullopt);
     city_open.get_info()["path"] = nullptr;  // the round paired here is never written back
     i18n::install("sr");
     Ui ui(city_open);

@@ -86,7 +86,7 @@ protected:
 
 Tournament city_open() {
     Tournament tournament;
-    EXPECT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
+    EXPECT_EQ(tournament.load(test::data_file("city_open_2026.json")), std::nullopt);
     tournament.get_info()["path"] = nullptr;  // never written back
     return tournament;
 }

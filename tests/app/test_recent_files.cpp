@@ -43,7 +43,7 @@ protected:
         i18n::install("en");
         for (const char* name : {"first.json", "second.json"}) {
             Tournament tournament;
-            ASSERT_TRUE(tournament.set_info(test::data_file("city_open_2026.json")));
+            ASSERT_EQ(tournament.load(test::data_file("city_open_2026.json")), std::nullopt);
             tournament.get_info()["name"] = name;
             tournament.get_info()["path"] = nullptr;
             tournament.save(scratch.file(name));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -650,6 +651,22 @@ TEST_F(SetupWizard, APlayerIsEditedInPlaceFromTheList) {
     remove_row(0);
     EXPECT_EQ(save->text(), i18n::tr("Add player"));
     EXPECT_EQ(field("name"), (std::vector<std::string>{"van der Berg Jan", "Kern Bo", "Tot Eva"}));
+}
+
+TEST_F(SetupWizard, DetailsKeepTheirHeightOnAShortScreen) {
+    // At 1280×800 the details are taller than the window: they scroll instead of being squeezed.
+    open("swiss_dutch");
+    wizard->resize(1280, 800);
+    QApplication::processEvents();
+    auto* details = child<QWidget>("details_scroll");
+    ASSERT_NE(details, nullptr);
+    for (QWidget* field : details->findChildren<QWidget*>()) {
+        if (!field->isVisibleTo(wizard.get()) || qobject_cast<QScrollBar*>(field)) continue;
+        if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractSpinBox*>(field) &&
+            !qobject_cast<QComboBox*>(field) && !qobject_cast<QLabel*>(field))
+            continue;
+        EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
+    }
 }
 
 TEST_F(SetupWizard, ClosingEmitsNothing) {
