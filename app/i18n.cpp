@@ -79,7 +79,10 @@ QString install(const QString& code, QCoreApplication* app, bool remember) {
 
 QString current() { return active_code(); }
 
-translations::Words report_words() { return translations::Words(active_code().toStdString()); }
+// The words tr() gives: English until a catalogue is installed, as before start-up chose a language.
+translations::Words report_words() {
+    return translations::Words(installed_translator() ? active_code().toStdString() : std::string("en"));
+}
 
 bool is_supported(const QString& code) {
     for (const Language& language : LANGUAGES)

@@ -1,6 +1,7 @@
 // The window's website and hall display: publishing follows every change away from
 // the window's thread, a failure raises the notice until a publication works again,
 // and the hall display pages through the round and follows the results.
+#include "app/i18n.h"
 #include "app/views/hall_display.h"
 #include "pairing_engine/engine.h"
 #include "app/publishing_tools.h"
@@ -126,7 +127,8 @@ TEST_F(Publishing, TheHallDisplayPagesThroughTheRoundAndFollowsTheResults) {
 TEST_F(Publishing, ThePairingSheetCarriesTheAddressAndItsCode) {
     const QString sheet = pairing_sheet_with_address(tournament(), "http://192.168.1.20:8080/");
     EXPECT_TRUE(sheet.contains("<b>http://192.168.1.20:8080/</b>"));
-    EXPECT_TRUE(sheet.contains("Round 4"));
+    // The sheet is in the interface language, as every printout is.
+    EXPECT_TRUE(sheet.contains(i18n::fill(i18n::tr("Round %s — pairings"), {"4"}).toHtmlEscaped()));
     QTextDocument document;
     document.setHtml(sheet);
     document.setTextWidth(700);
