@@ -242,7 +242,8 @@ QWidget* TournamentSetupWindow::build_details_panel() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel);
-    scroll->setFixedWidth(340 + scroll->verticalScrollBar()->sizeHint().width());
+    const int content_width = std::max(340, panel->minimumSizeHint().width());
+    scroll->setFixedWidth(content_width + scroll->verticalScrollBar()->sizeHint().width());
     return scroll;
 }
 
